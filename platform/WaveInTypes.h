@@ -46,9 +46,9 @@ struct WAVEFORMATEX {
   WORD cbSize;
 };
 
-// 32 bytes with the fields in their usual order. The last three are the
-// driver's and we keep them 32 bits wide so the record stays 32 bytes on a
-// 64-bit build.
+// 32 bytes with the fields in their usual order. The address takes 8 bytes
+// on a 64-bit build, so the two service-reserved fields at the end are 16
+// bits wide to keep the record at 32 bytes.
 struct WAVEHDR {
   char* lpData;           // the samples
   DWORD dwBufferLength;   // bytes
@@ -56,8 +56,8 @@ struct WAVEHDR {
   DWORD dwUser;
   DWORD dwFlags;  // WHDR_*
   DWORD dwLoops;
-  DWORD lpNext;    // reserved for the service
-  DWORD reserved;  // reserved for the service
+  WORD lpNext;    // reserved for the service
+  WORD reserved;  // reserved for the service
 };
 
 static_assert(sizeof(WAVEHDR) == 32);

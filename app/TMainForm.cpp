@@ -1,0 +1,133 @@
+#include "app/TMainForm.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QUrl>
+
+#include "app/InstrumentState.h"
+#include "display/ScaleCaptions.h"
+#include "platform/Application.h"
+#include "ui_TMainForm.h"
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm(QObject* owner) : TForm(nullptr), layout_(std::make_unique<Ui::TMainFormLayout>()) {
+  Q_UNUSED(owner);
+  layout_->setupUi(this);
+  Image1 = layout_->Image1;
+  Bevel1 = layout_->Bevel1;
+  GroupBox1 = layout_->GroupBox1;
+  GroupBox2 = layout_->GroupBox2;
+  Label3 = layout_->Label3;
+  Label4 = layout_->Label4;
+  Label5 = layout_->Label5;
+  Label6 = layout_->Label6;
+  Panel1 = layout_->Panel1;
+  SpeedButton6 = layout_->SpeedButton6;
+  SpeedButton4 = layout_->SpeedButton4;
+  SpeedButton5 = layout_->SpeedButton5;
+  TrackBar1 = layout_->TrackBar1;
+  TrackBar2 = layout_->TrackBar2;
+  SpeedButton3 = layout_->SpeedButton3;
+  SpeedButton1 = layout_->SpeedButton1;
+  SpeedButton2 = layout_->SpeedButton2;
+  SpeedButton7 = layout_->SpeedButton7;
+  Image2 = layout_->Image2;
+  Label1 = layout_->Label1;
+  Label2 = layout_->Label2;
+  Label7 = layout_->Label7;
+  Label9 = layout_->Label9;
+  Label10 = layout_->Label10;
+  Label11 = layout_->Label11;
+  Label12 = layout_->Label12;
+
+  // A small fixed window with a caption bar and no caption buttons: the
+  // power button is the way out.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(356, 254);
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/icon16.xpm"), QSize(16, 16));
+  icon.addFile(QStringLiteral(":/icon32.xpm"), QSize(32, 32));
+  setWindowIcon(icon);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  GroupBox1->setFocusProxy(TrackBar1);
+  TrackBar1->setFocus();
+
+  BindEvents();
+  FormCreate(this);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BindEvents() {
+  connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(TrackBar1); });
+  connect(TrackBar2, &QSlider::valueChanged, this, [this] { TrackBar2Change(TrackBar2); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
+  connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
+  connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
+  connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
+  connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
+  connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
+  connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
+}
+
+void TMainForm::FormCreate(QObject* Sender) {
+  NotifyWindow = MainForm;
+  ScreenWidth = static_cast<std::int16_t>(Image1->width());
+  ScreenHeight = static_cast<std::int16_t>(Image1->height());
+  TCanvas& canvas = Image1->Canvas();
+  canvas.Pen.Color = TraceColor;
+  canvas.Brush.Color = ScreenColor;
+  canvas.Rectangle(0, 0, ScreenWidth, ScreenHeight);
+  TrackBar1->setMaximum(GainSteps);
+  GainDivisor = GainTable[static_cast<std::size_t>(TrackBar1->value())];
+  RequestedTimeBase = TrackBar2->value();
+  TrackBar2Change(Sender);
+}
+
+void TMainForm::Dispatch(TMessage& message) {
+  if (message.Msg == MM_WIM_DATA) {
+    MMWimData(message);
+    return;
+  }
+  TForm::Dispatch(message);
+}
+
+void TMainForm::TrackBar2Change(QObject*) {
+  RequestedTimeBase = TrackBar2->value();
+  const std::uint32_t rate = RateTable[static_cast<std::size_t>(RequestedTimeBase)];
+  const float step = ScaleStep(SpectrumMode, ScreenWidth, rate);
+  const std::string_view unit = ScaleUnit(SpectrumMode);
+  Label12->setText(QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size())));
+  const auto captions = ScaleCaptions(step);
+  QLabel* const labels[] = {Label2, Label7, Label9, Label10, Label11};
+  for (std::size_t k = 0; k < captions.size(); ++k) {
+    labels[k]->setText(QString::fromStdString(captions[k]));
+  }
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    ShowHelp();
+    return;
+  }
+  TForm::keyPressEvent(event);
+}
+
+void TMainForm::ShowHelp() {
+  // The help file is only named by the application; the desktop opens it
+  // with whatever it associates with the file.
+  const QString file = Application ? Application->HelpFile : QString();
+  if (file.isEmpty() || !QFileInfo::exists(file)) {
+    Application->MessageBox(QStringLiteral("Help file \"%1\" not found.").arg(file),
+                            Application->Title, MB_ICONERROR);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}

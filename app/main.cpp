@@ -1,0 +1,27 @@
+// Tarvisk: a sound-card oscilloscope and spectrum analyser.
+#include <QApplication>
+
+#include "app/TMainForm.h"
+#include "platform/Application.h"
+#include "platform/PulseWaveIn.h"
+#include "platform/WaveIn.h"
+
+int main(int argc, char** argv) {
+  QApplication platform(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Ombrel"));
+
+  PulseWaveInService sound;
+  SetWaveInService(&sound);
+
+  TApplication application;
+  ::Application = &application;
+  application.Initialize();
+  application.Title = QStringLiteral("Ombrel");
+  application.HelpFile = QStringLiteral(TARVISK_HELP_FILE);
+  application.CreateForm(MainForm);
+  const int result = application.Run();
+  delete MainForm;
+  MainForm = nullptr;
+  SetWaveInService(nullptr);
+  return result;
+}

@@ -1,0 +1,59 @@
+// The capture cycle: Start/Stop, and the block handler that shows each
+// returned block, queues the same buffer again, reopens the device when the
+// time base has changed and restarts input. One buffer goes back and forth,
+// so each block is a snapshot.
+#include <span>
+
+#include "analysis/SpectrumFrame.h"
+#include "app/InstrumentState.h"
+#include "app/TMainForm.h"
+#include "display/Row.h"
+#include "display/TraceRenderer.h"
+#include "platform/WaveIn.h"
+
+void TMainForm::SpeedButton1Click(QObject*) {
+  if (Running == 0) {
+    // Runs whatever the open's outcome: after a failure capture is halted
+    // until the next two presses.
+    OpenWaveIn();
+    waveInStart(WaveIn);
+    Running = 1;
+  } else {
+    // The device keeps running; its next notification is dropped.
+    Running = 0;
+  }
+}
+
+void TMainForm::MMWimData(TMessage& message) {
+  float scale = OscilloscopeScale(ScreenHeight);
+  if (Running != 1) return;
+  // A failed open released the block: there is nothing to show or queue.
+  if (!SampleData || !WaveHeader) return;
+
+  TCanvas& canvas = Image1->Canvas();
+  ClearScreen(canvas);
+  BlockSamples = SampleData;
+  bool drawable = true;
+  if (SpectrumMode == 1) {
+    if (SpectrumWork) {
+      const auto width = static_cast<std::size_t>(ScreenWidth);
+      scale = SpectrumPhase(std::span<std::int16_t>(BlockSamples, width),
+                            std::span<Complex>(SpectrumWork, 4 * width + 1), ScreenHeight);
+    } else {
+      // No work array (its allocation failed): samples are not a spectrum.
+      drawable = false;
+    }
+  }
+  if (drawable) DrawTrace(canvas, scale);
+
+  // Refused also when the header is still queued, as after a reset handed
+  // back a buffer whose header an open has queued again: the notification
+  // is shown, but the header is never queued twice.
+  QueueResult = waveInAddBuffer(WaveIn, WaveHeader, sizeof(WAVEHDR));
+  if (QueueResult != MMSYSERR_NOERROR) return;
+
+  if (AppliedTimeBase != RequestedTimeBase) OpenWaveIn();
+  waveInStart(WaveIn);
+  AppliedTimeBase = RequestedTimeBase;
+  TForm::Dispatch(message);
+}

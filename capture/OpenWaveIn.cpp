@@ -1,0 +1,128 @@
+// Opening the capture device: device 0, mono 16-bit PCM at the rate of the
+// chosen time base, with its one block buffer queued and input not started.
+// Every call first closes what the previous call opened and replaces the
+// memory blocks it made; each failure finishes its releases before it tells
+// the user, because the message box runs an event loop of its own in which
+// the block handler may run.
+#include <QString>
+
+#include "app/InstrumentState.h"
+#include "app/TMainForm.h"
+#include "capture/SpectrumWorkMemory.h"
+#include "platform/Application.h"
+#include "platform/GlobalMemory.h"
+#include "platform/WaveIn.h"
+
+namespace {
+
+constexpr std::uint32_t kBlockFlags = GMEM_MOVEABLE | GMEM_DDESHARE;
+constexpr UINT kHeaderBytes = sizeof(WAVEHDR);
+
+void ShowError(const char* text, const char* caption) {
+  Application->MessageBox(QString::fromUtf8(text), QString::fromUtf8(caption), MB_ICONERROR);
+}
+
+// A block is released once: unlock, free, forget both handle and address.
+void ReleaseSampleBlock() {
+  if (!DataHandle) return;
+  if (SampleData) GlobalUnlock(DataHandle);
+  GlobalFree(DataHandle);
+  DataHandle = nullptr;
+  SampleData = nullptr;
+}
+
+void ReleaseHeaderBlock() {
+  if (!HeaderHandle) return;
+  if (WaveHeader) GlobalUnlock(HeaderHandle);
+  GlobalFree(HeaderHandle);
+  HeaderHandle = nullptr;
+  WaveHeader = nullptr;
+}
+
+// Tells the user, once the open has finished, that spectrum mode has no work
+// array; the open itself goes on, since the oscilloscope does not need it.
+class WorkArrayReport {
+ public:
+  ~WorkArrayReport() {
+    if (missing) ShowError("Out of memory for the spectrum.", "Error");
+  }
+  bool missing = false;
+};
+
+}  // namespace
+
+void TMainForm::OpenWaveIn() {
+  WorkArrayReport workReport;
+
+  Channels = 1;
+  SampleRate = RateTable[static_cast<std::size_t>(TrackBar2->value())];
+  BitsPerSample = 16;
+  BlockBytes = ScreenWidth * BitsPerSample / 8;
+
+  ReleaseSpectrumWork(SpectrumWork);
+  SpectrumWork = AllocateSpectrumWork(static_cast<std::size_t>(4 * ScreenWidth + 1));
+  workReport.missing = SpectrumWork == nullptr;
+
+  waveInReset(WaveIn);
+  if (WaveHeader) waveInUnprepareHeader(WaveIn, WaveHeader, kHeaderBytes);
+  waveInClose(WaveIn);
+
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = static_cast<WORD>(Channels);
+  format.nSamplesPerSec = SampleRate;
+  format.nBlockAlign = static_cast<WORD>(Channels * BitsPerSample / 8);
+  format.nAvgBytesPerSec = format.nBlockAlign * SampleRate;
+  format.wBitsPerSample = static_cast<WORD>(BitsPerSample);
+  format.cbSize = 0;
+
+  if (waveInGetNumDevs() == 0) {
+    ShowError("No WAVE devices present.", "Ошибка");
+    return;
+  }
+
+  // A failed open leaves WaveIn naming no device; it shows when the buffer
+  // cannot be queued below.
+  waveInOpen(&WaveIn, 0, &format, NotifyWindow, 0, CALLBACK_WINDOW);
+
+  ReleaseSampleBlock();
+  DataHandle = GlobalAlloc(kBlockFlags, static_cast<std::size_t>(BlockBytes));
+  if (!DataHandle) {
+    ShowError("Out of memory for the waveform data.", "Error");
+    return;
+  }
+  SampleData = static_cast<std::int16_t*>(GlobalLock(DataHandle));
+  if (!SampleData) {
+    GlobalFree(DataHandle);
+    DataHandle = nullptr;
+    return;
+  }
+
+  ReleaseHeaderBlock();
+  HeaderHandle = GlobalAlloc(kBlockFlags, kHeaderBytes);
+  if (!HeaderHandle) {
+    ReleaseSampleBlock();
+    ShowError("Not enough memory for header.", "Error");
+    return;
+  }
+  WaveHeader = static_cast<WAVEHDR*>(GlobalLock(HeaderHandle));
+  if (!WaveHeader) {
+    // The header block stays allocated, unlocked, until the next open.
+    ReleaseSampleBlock();
+    return;
+  }
+
+  WaveHeader->lpData = reinterpret_cast<char*>(SampleData);
+  WaveHeader->dwBufferLength = static_cast<DWORD>(BlockBytes);
+  WaveHeader->dwFlags = 0;
+  WaveHeader->dwLoops = 0;
+  waveInPrepareHeader(WaveIn, WaveHeader, kHeaderBytes);
+
+  QueueResult = waveInAddBuffer(WaveIn, WaveHeader, kHeaderBytes);
+  if (QueueResult == MMSYSERR_NOERROR) return;
+
+  waveInUnprepareHeader(WaveIn, WaveHeader, kHeaderBytes);
+  ReleaseSampleBlock();
+  waveInClose(WaveIn);
+  ShowError("Failed to read block from device.", "Ошибка");
+}

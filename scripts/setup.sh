@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what Tarvisk needs to build, run and test on Debian 12, and only
+# what is missing. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+TARVISK_RUNTIME_PACKAGES=(
+  cmake g++ pkg-config make
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  libpulse-dev fonts-liberation
+)
+TARVISK_TEST_PACKAGES=(
+  libgtest-dev libbenchmark-dev libfftw3-dev
+  pulseaudio pulseaudio-utils sox
+  xvfb xauth xdotool xclip imagemagick locales
+  desktop-file-utils dpkg-dev file
+)
+
+tarvisk_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+tarvisk_install() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    tarvisk_as_root apt-get update -qq
+    tarvisk_as_root env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# A locale whose decimal separator is a comma, for the caption test.
+tarvisk_comma_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf8$'; then
+    tarvisk_as_root localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+  fi
+}

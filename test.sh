@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tarvisk with warnings as errors, and runs
+# every test: once in a plain build and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+tarvisk_install "${TARVISK_RUNTIME_PACKAGES[@]}" "${TARVISK_TEST_PACKAGES[@]}"
+tarvisk_comma_locale
+
+jobs="$(nproc)"
+
+echo "== build (warnings as errors)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVISK_WERROR=ON >/dev/null
+cmake --build build -j"$jobs"
+echo "== tests"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVISK_WERROR=ON -DTARVISK_SANITIZE=ON \
+  -DTARVISK_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+echo "== tests under sanitizers"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"

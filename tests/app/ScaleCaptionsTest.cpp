@@ -1,0 +1,70 @@
+// The ruler captions for every time-base step in both modes, formatted under
+// a locale whose decimal separator is a comma: they must still use a point.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <string>
+
+#include "display/ScaleCaptions.h"
+
+namespace {
+
+struct CaptionRow {
+  std::uint32_t rate;
+  const char* oscilloscope[5];
+  const char* spectrum[5];
+};
+
+const CaptionRow kRows[] = {
+    {44100, {"1.2", "2.3", "3.5", "4.6", "5.8"}, {"4.4", "8.8", "13.2", "17.6", "22.0"}},
+    {32000, {"1.6", "3.2", "4.8", "6.4", "8.0"}, {"3.2", "6.4", "9.6", "12.8", "16.0"}},
+    {22050, {"2.3", "4.6", "7.0", "9.3", "11.6"}, {"2.2", "4.4", "6.6", "8.8", "11.0"}},
+    {16000, {"3.2", "6.4", "9.6", "12.8", "16.0"}, {"1.6", "3.2", "4.8", "6.4", "8.0"}},
+    {11025, {"4.6", "9.3", "13.9", "18.6", "23.2"}, {"1.1", "2.2", "3.3", "4.4", "5.5"}},
+    {8000, {"6.4", "12.8", "19.2", "25.6", "32.0"}, {"0.8", "1.6", "2.4", "3.2", "4.0"}},
+    {6000, {"8.5", "17.1", "25.6", "34.1", "42.7"}, {"0.6", "1.2", "1.8", "2.4", "3.0"}},
+};
+
+class ScaleCaptionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Both the C and the C++ global locale, as a desktop session may set them.
+    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "ru_RU.UTF-8 locale missing";
+    std::locale::global(std::locale("ru_RU.UTF-8"));
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%1.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5") << "the locale under test must use a decimal comma";
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    std::locale::global(std::locale::classic());
+  }
+};
+
+TEST_F(ScaleCaptionsTest, EveryStepInBothModes) {
+  for (const CaptionRow& row : kRows) {
+    const auto oscilloscope = ScaleCaptions(ScaleStep(0, 256, row.rate));
+    const auto spectrum = ScaleCaptions(ScaleStep(1, 256, row.rate));
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(oscilloscope[k], row.oscilloscope[k]) << row.rate << " Hz, oscilloscope, label " << k;
+      EXPECT_EQ(spectrum[k], row.spectrum[k]) << row.rate << " Hz, spectrum, label " << k;
+    }
+  }
+}
+
+TEST_F(ScaleCaptionsTest, SingleAndDoublePrecisionStepsDisagreeAtTheTopOfTheSpectrum) {
+  // The float step lies just below 4.41, so five steps round down to 22.0;
+  // a double step would give 22.1. Guards against widening the step.
+  const float step = ScaleStep(1, 256, 44100);
+  EXPECT_LT(static_cast<double>(step), 4.41);
+  EXPECT_EQ(FormatCaption(5.0 * 4.41), "22.1");
+  EXPECT_EQ(ScaleCaptions(step)[4], "22.0");
+}
+
+TEST_F(ScaleCaptionsTest, UnitFollowsTheMode) {
+  EXPECT_EQ(ScaleUnit(0), "время, мс");
+  EXPECT_EQ(ScaleUnit(1), "частота, кГц");
+}
+
+}  // namespace
