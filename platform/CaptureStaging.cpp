@@ -1,0 +1,49 @@
+// Staging between the audio thread and the window thread.
+#include "platform/CaptureStaging.h"
+
+#include <algorithm>
+
+bool CaptureStaging::TakeWake() {
+  if (wakePending_) return false;
+  wakePending_ = true;
+  return true;
+}
+
+bool CaptureStaging::Append(std::span<const std::byte> samples) {
+  const std::lock_guard lock(mutex_);
+  const std::size_t free = roomBytes_ - staged_.size();
+  const std::size_t kept = std::min(free, samples.size());
+  report_.discardedBytes += samples.size() - kept;
+  if (kept == 0) return false;
+  staged_.insert(staged_.end(), samples.begin(),
+                 samples.begin() + static_cast<std::ptrdiff_t>(kept));
+  return TakeWake();
+}
+
+bool CaptureStaging::NoteLoss() {
+  const std::lock_guard lock(mutex_);
+  ++report_.losses;
+  return TakeWake();
+}
+
+bool CaptureStaging::NoteFailure() {
+  const std::lock_guard lock(mutex_);
+  report_.failed = true;
+  roomBytes_ = staged_.size();
+  return TakeWake();
+}
+
+void CaptureStaging::Collect(std::vector<std::byte>& arrived, std::size_t wantedBytes) {
+  const std::lock_guard lock(mutex_);
+  wakePending_ = false;
+  arrived.insert(arrived.end(), staged_.begin(), staged_.end());
+  staged_.clear();
+  roomBytes_ = wantedBytes > arrived.size() ? wantedBytes - arrived.size() : 0;
+  // Reserved up front so that appends on the audio thread do not allocate.
+  staged_.reserve(roomBytes_);
+}
+
+CaptureStaging::Report CaptureStaging::Counters() const {
+  const std::lock_guard lock(mutex_);
+  return report_;
+}

@@ -1,0 +1,84 @@
+// A scripted wave input service for tests of the capture code. It keeps the
+// queue rules of the real service, records every call in order, can be told
+// to have no devices or to refuse an open or a queueing, and completes the
+// head buffer when the test says so. Window thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/WaveIn.h"
+#include "platform/WaveInQueue.h"
+
+class ScriptedWaveIn final : public WaveInService {
+ public:
+  struct Call {
+    std::string op;         // "GetNumDevs", "Open", "PrepareHeader", ... "Close"
+    HWAVEIN handle;         // for Open, the handle it gave (0 on failure)
+    const WAVEHDR* header;  // null for calls without one
+    MMRESULT result;
+  };
+
+  // Installs itself as the current service; the destructor puts back none.
+  ScriptedWaveIn();
+  ~ScriptedWaveIn() override;
+  ScriptedWaveIn(const ScriptedWaveIn&) = delete;
+  ScriptedWaveIn& operator=(const ScriptedWaveIn&) = delete;
+
+  void SetDeviceCount(UINT count) { deviceCount_ = count; }
+  // Non-zero: every open (or queueing) fails with this result, until reset to 0.
+  void SetOpenResult(MMRESULT result) { openResult_ = result; }
+  void SetAddBufferResult(MMRESULT result) { addBufferResult_ = result; }
+
+  const std::vector<Call>& Calls() const { return calls_; }
+  std::vector<std::string> Ops() const;  // the op names alone, in order
+  void ClearCalls() { calls_.clear(); }
+
+  // The most recently opened device still open, or 0.
+  HWAVEIN OpenHandle() const;
+  std::size_t OpenDeviceCount() const { return devices_.size(); }
+  bool Started(HWAVEIN handle) const;
+  std::size_t QueuedCount(HWAVEIN handle) const;
+  // What the last open asked for (also a failed one).
+  const WAVEFORMATEX& LastFormat() const { return lastFormat_; }
+  HWND LastWindow() const { return lastWindow_; }
+
+  // Fills the head buffer of the most recently opened device with `samples`
+  // (at most its length), marks it done and posts its MM_WIM_DATA, as the
+  // device does when a block is full. False, touching nothing, when no
+  // device is open, input is not started or nothing is queued.
+  bool CompleteBuffer(std::span<const std::int16_t> samples);
+
+  UINT GetNumDevs() override;
+  MMRESULT Open(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format, HWND window,
+                std::uintptr_t instance, DWORD flags) override;
+  MMRESULT PrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
+  MMRESULT UnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
+  MMRESULT AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
+  MMRESULT Start(HWAVEIN handle) override;
+  MMRESULT Stop(HWAVEIN handle) override;
+  MMRESULT Reset(HWAVEIN handle) override;
+  MMRESULT Close(HWAVEIN handle) override;
+
+ private:
+  struct Device {
+    Device(HWAVEIN handle, HWND window) : queue(handle, window) {}
+    WaveInQueue queue;
+    bool started = false;
+  };
+
+  Device* Find(HWAVEIN handle);
+  const Device* Find(HWAVEIN handle) const;
+  MMRESULT Record(const char* op, HWAVEIN handle, const WAVEHDR* header, MMRESULT result);
+
+  UINT deviceCount_ = 1;
+  MMRESULT openResult_ = MMSYSERR_NOERROR;
+  MMRESULT addBufferResult_ = MMSYSERR_NOERROR;
+  std::vector<Call> calls_;
+  std::map<HWAVEIN, Device> devices_;  // handles only grow: the last is the newest
+  WAVEFORMATEX lastFormat_{};
+  HWND lastWindow_ = nullptr;
+};

@@ -1,0 +1,91 @@
+// The staging between PulseAudio's thread and the window thread, driven by
+// two real threads (run it under ThreadSanitizer too): samples stay in order,
+// none is taken beyond the room granted, every one is either kept or counted
+// as discarded, and no wake-up is ever lost.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+#include "platform/CaptureStaging.h"
+
+namespace {
+
+using Word = std::uint32_t;
+
+TEST(CaptureStagingTest, TwoThreadsKeepOrderRoomAndWakeUps) {
+  constexpr std::size_t kQueueBytes = 8 * 512;  // eight queued blocks
+  constexpr Word kWords = 400'000;
+  CaptureStaging staging;
+  std::counting_semaphore<> wakes(0);
+  std::atomic<bool> producerDone{false};
+
+  std::vector<std::byte> arrived;
+  staging.Collect(arrived, kQueueBytes);
+
+  std::thread producer([&] {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<Word> chunkWords(1, 300);
+    std::vector<Word> chunk;
+    for (Word next = 0; next < kWords;) {
+      chunk.clear();
+      for (Word n = chunkWords(random); n > 0 && next < kWords; --n) chunk.push_back(next++);
+      if (staging.Append(std::as_bytes(std::span(chunk)))) wakes.release();
+    }
+    producerDone = true;
+    wakes.release();
+  });
+
+  std::uint64_t keptBytes = 0;
+  Word last = 0;
+  bool first = true;
+  bool ordered = true;
+  while (true) {
+    ASSERT_TRUE(wakes.try_acquire_for(std::chrono::seconds(5))) << "a wake-up was lost";
+    const bool finished = producerDone;
+    staging.Collect(arrived, kQueueBytes);
+    ASSERT_LE(arrived.size(), kQueueBytes) << "took more than the room granted";
+    // Consume whole blocks as the window thread does, checking the words.
+    const std::size_t whole = arrived.size() / 512 * 512;
+    for (std::size_t at = 0; at < whole; at += sizeof(Word)) {
+      Word word;
+      std::memcpy(&word, arrived.data() + at, sizeof word);
+      ordered = ordered && (first || word > last);
+      first = false;
+      last = word;
+    }
+    keptBytes += whole;
+    arrived.erase(arrived.begin(), arrived.begin() + static_cast<std::ptrdiff_t>(whole));
+    if (finished) break;
+  }
+  producer.join();
+  staging.Collect(arrived, 0);
+  keptBytes += arrived.size();
+
+  EXPECT_TRUE(ordered) << "samples reordered or repeated";
+  const CaptureStaging::Report report = staging.Counters();
+  EXPECT_EQ(keptBytes + report.discardedBytes, std::uint64_t{kWords} * sizeof(Word));
+  EXPECT_GT(keptBytes, 0U);
+}
+
+TEST(CaptureStagingTest, NoRoomMeansNothingKeptAndNoWakeUp) {
+  CaptureStaging staging;
+  const std::byte samples[64]{};
+  EXPECT_FALSE(staging.Append(samples)) << "before any room was granted";
+  std::vector<std::byte> arrived;
+  staging.Collect(arrived, 48);
+  EXPECT_TRUE(staging.Append(samples));
+  EXPECT_FALSE(staging.Append(samples)) << "one wake-up pending is enough";
+  staging.Collect(arrived, 0);
+  EXPECT_EQ(arrived.size(), 48U);
+  EXPECT_EQ(staging.Counters().discardedBytes, 64U + 16U + 64U);
+  EXPECT_TRUE(staging.NoteFailure()) << "a failure wakes the window thread";
+  EXPECT_TRUE(staging.Counters().failed);
+}
+
+}  // namespace
