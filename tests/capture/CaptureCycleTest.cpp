@@ -1,0 +1,253 @@
+// The capture cycle on the scripted service: the states and transitions of
+// Start/Stop and the block handler, the reopen after a time-base change, and
+// the cases a single buffer makes delicate (a buffer handed back by a reset
+// while its header is queued again, a failed reopen entered again from its
+// own message box).
+#include <QImage>
+
+#include "tests/capture/CaptureFixture.h"
+
+namespace {
+
+class CaptureCycleTest : public CaptureFixture {
+ protected:
+  void Press() {
+    if (Running == 0) everStarted_ = true;
+    MainForm->SpeedButton1Click(MainForm->SpeedButton1);
+  }
+  // The device fills the buffer and posts its notification.
+  bool Fill(std::int16_t value = 0) {
+    const std::vector<std::int16_t> block(256, value);
+    if (!sound.CompleteBuffer(block)) return false;
+    ++pending_;
+    return true;
+  }
+  void Handle() {
+    HandleMessages();
+    pending_ = 0;
+  }
+  int Opens() const {
+    int opens = 0;
+    for (const auto& call : sound.Calls()) opens += call.op == "Open";
+    return opens;
+  }
+
+  std::string State() const {
+    const bool open = sound.OpenHandle() != 0 && sound.OpenHandle() == WaveIn;
+    const std::size_t queued = open ? sound.QueuedCount(WaveIn) : 0;
+    if (Running == 0) {
+      if (queued > 0 || pending_ > 0) return "Draining";
+      return everStarted_ ? "Stopped" : "Idle";
+    }
+    if (pending_ > 0) return "Block ready";
+    if (queued == 1 && sound.Started(WaveIn)) return "Capturing";
+    return "Halted";
+  }
+
+  int pending_ = 0;
+  bool everStarted_ = false;
+};
+
+struct Step {
+  const char* action;  // start, fill, handle, stop, nodevice
+  const char* state;   // expected afterwards
+};
+
+TEST_F(CaptureCycleTest, StatesAndTransitions) {
+  const std::pair<const char*, std::vector<Step>> scenarios[] = {
+      {"start, blocks, stop, drain",
+       {{"start", "Capturing"},
+        {"fill", "Block ready"},
+        {"handle", "Capturing"},  // reopen after the first block: applied 1, requested 0
+        {"handle", "Capturing"},  // the reset's buffer: shown, re-queue refused
+        {"fill", "Block ready"},
+        {"handle", "Capturing"},
+        {"stop", "Draining"},
+        {"fill", "Draining"},
+        {"handle", "Stopped"}}},
+      {"stop while a block is ready, start again while draining",
+       {{"start", "Capturing"},
+        {"fill", "Block ready"},
+        {"stop", "Draining"},
+        {"handle", "Stopped"},
+        {"start", "Capturing"},
+        {"stop", "Draining"},
+        {"start", "Capturing"},  // the reset returned the queued buffer
+        {"handle", "Capturing"},
+        {"fill", "Block ready"},
+        {"handle", "Capturing"}}},
+      {"no device: halted until stop and start",
+       {{"nodevice", "Idle"},
+        {"start", "Halted"},
+        {"stop", "Stopped"},
+        {"device", "Stopped"},
+        {"start", "Capturing"}}},
+  };
+  for (const auto& [name, steps] : scenarios) {
+    SCOPED_TRACE(name);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const std::string action = steps[i].action;
+      if (action == "start" || action == "stop") {
+        Press();
+      } else if (action == "fill") {
+        ASSERT_TRUE(Fill()) << "step " << i;
+      } else if (action == "handle") {
+        Handle();
+      } else if (action == "nodevice") {
+        sound.SetDeviceCount(0);
+      } else if (action == "device") {
+        sound.SetDeviceCount(1);
+      }
+      EXPECT_EQ(State(), steps[i].state) << "after step " << i << " (" << action << ")";
+    }
+    // Next scenario from program start.
+    Handle();
+    MainForm->OpenWaveIn();  // releases this scenario's device
+    waveInReset(WaveIn);
+    waveInClose(WaveIn);
+    Handle();
+    Running = 0;
+    everStarted_ = false;
+    AppliedTimeBase = 1;
+    sound.SetDeviceCount(1);
+    boxes.clear();
+  }
+}
+
+TEST_F(CaptureCycleTest, FirstBlockReopensOnceUnlessTheTimeBaseWasMovedToOne) {
+  Press();
+  ASSERT_EQ(Opens(), 1);
+  ASSERT_TRUE(Fill(0));
+  Handle();
+  EXPECT_EQ(Opens(), 2) << "applied step 1 differs from the requested 0";
+  EXPECT_EQ(AppliedTimeBase, 0);
+  EXPECT_EQ(sound.LastFormat().nSamplesPerSec, 44100u);
+  EXPECT_EQ(QueueResult, 0u);
+  Handle();  // the buffer the reopen's reset handed back
+  EXPECT_NE(QueueResult, 0u) << "its header is queued already";
+  EXPECT_EQ(sound.QueuedCount(WaveIn), 1u) << "never queued twice";
+  for (int block = 0; block < 3; ++block) {
+    ASSERT_TRUE(Fill(0));
+    Handle();
+  }
+  EXPECT_EQ(Opens(), 2) << "later blocks cause no reopen";
+}
+
+TEST_F(CaptureCycleTest, NoReopenWhenStartedAtStepOne) {
+  MainForm->TrackBar2->setValue(1);
+  Press();
+  EXPECT_EQ(sound.LastFormat().nSamplesPerSec, 32000u);
+  ASSERT_TRUE(Fill(0));
+  Handle();
+  EXPECT_EQ(Opens(), 1);
+}
+
+TEST_F(CaptureCycleTest, TimeBaseChangesBetweenBlocks) {
+  MainForm->TrackBar2->setValue(1);
+  Press();
+  // Several moves between two blocks: one reopen, at the last position.
+  MainForm->TrackBar2->setValue(3);
+  MainForm->TrackBar2->setValue(5);
+  MainForm->TrackBar2->setValue(4);
+  ASSERT_TRUE(Fill(0));
+  Handle();
+  EXPECT_EQ(Opens(), 2);
+  EXPECT_EQ(sound.LastFormat().nSamplesPerSec, 11025u);
+  EXPECT_EQ(AppliedTimeBase, 4);
+  Handle();
+  // Moved away and back before the block completes: no reopen.
+  MainForm->TrackBar2->setValue(6);
+  MainForm->TrackBar2->setValue(4);
+  ASSERT_TRUE(Fill(0));
+  Handle();
+  EXPECT_EQ(Opens(), 2);
+}
+
+TEST_F(CaptureCycleTest, BlockIsDrawnAndTheDefaultHandlingSeesOnlyCompletedCycles) {
+  std::vector<std::uint32_t> defaults;
+  MainForm->SetDefaultDispatchObserver([&](const TMessage& m) { defaults.push_back(m.Msg); });
+  MainForm->TrackBar2->setValue(1);
+  Press();
+  ASSERT_TRUE(Fill(0));
+  Handle();
+  // A flat block of zeros: one line along row 88, columns 0..254.
+  const QImage& screen = MainForm->Image1->Picture();
+  for (int x = 0; x < 256; ++x) {
+    const bool trace = x <= 254 || x == 255;  // column 255 is the frame
+    EXPECT_EQ(screen.pixel(x, 88) == qRgb(255, 255, 255), trace) << x;
+    EXPECT_EQ(screen.pixel(x, 87), x == 0 || x == 255 ? qRgb(255, 255, 255) : qRgb(0, 128, 0)) << x;
+  }
+  EXPECT_EQ(defaults, (std::vector<std::uint32_t>{MM_WIM_DATA}));
+  // Dropped at the guard: not redrawn, not re-queued, not passed on.
+  Press();
+  ASSERT_TRUE(Fill(1000));
+  Handle();
+  EXPECT_EQ(screen.pixel(100, 88), qRgb(255, 255, 255)) << "the last picture stays";
+  EXPECT_EQ(sound.QueuedCount(WaveIn), 0u);
+  EXPECT_EQ(defaults.size(), 1u);
+}
+
+TEST_F(CaptureCycleTest, RefusedRequeueHaltsUntilStopAndStart) {
+  MainForm->TrackBar2->setValue(1);
+  Press();
+  MainForm->TrackBar2->setValue(2);
+  sound.SetAddBufferResult(MMSYSERR_ERROR);
+  ASSERT_TRUE(Fill(0));
+  Handle();
+  EXPECT_NE(QueueResult, 0u);
+  EXPECT_EQ(Running, 1);
+  EXPECT_EQ(Opens(), 1) << "a pending time-base change is not applied";
+  EXPECT_EQ(AppliedTimeBase, 1);
+  EXPECT_FALSE(Fill(0)) << "no buffer queued: no further block";
+  EXPECT_TRUE(boxes.empty());
+  sound.SetAddBufferResult(MMSYSERR_NOERROR);
+  Press();
+  EXPECT_EQ(Running, 0);
+  Press();
+  EXPECT_EQ(Running, 1);
+  EXPECT_EQ(sound.QueuedCount(WaveIn), 1u);
+  EXPECT_EQ(sound.LastFormat().nSamplesPerSec, 22050u);
+}
+
+TEST_F(CaptureCycleTest, StartWithNoDeviceShowsOnceThenStopsThenRetries) {
+  sound.SetDeviceCount(0);
+  Press();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "No WAVE devices present.");
+  EXPECT_EQ(Running, 1);
+  Press();
+  EXPECT_EQ(Running, 0);
+  EXPECT_EQ(boxes.size(), 1u) << "the second press only stops";
+  Press();
+  EXPECT_EQ(boxes.size(), 2u) << "the third press tries again";
+}
+
+TEST_F(CaptureCycleTest, FailedReopenEnteredAgainFromItsOwnMessageBox) {
+  Press();
+  ASSERT_TRUE(Fill(0));
+  // The reopen after this block fails (the format is refused, so its
+  // queueing fails); while its box is up the buffer the reset handed back is
+  // delivered, entering the handler again with the sample block released.
+  sound.SetOpenResult(WAVERR_BADFORMAT);
+  int nested = 0;
+  duringBox = [&] {
+    ++nested;
+    sound.SetOpenResult(MMSYSERR_NOERROR);
+    HandleMessages();
+  };
+  Handle();
+  ASSERT_EQ(nested, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Failed to read block from device.");
+  EXPECT_EQ(SampleData, nullptr);
+  EXPECT_EQ(sound.OpenDeviceCount(), 0u) << "nothing was queued or reopened from the nested call";
+  EXPECT_EQ(AppliedTimeBase, 0) << "taken even though the open failed";
+  EXPECT_EQ(Running, 1);
+  duringBox = nullptr;
+  // Halted; Stop and Start recover.
+  Press();
+  Press();
+  EXPECT_EQ(sound.QueuedCount(WaveIn), 1u);
+}
+
+}  // namespace
