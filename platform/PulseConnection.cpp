@@ -30,6 +30,11 @@ std::shared_ptr<PulseConnection> PulseConnection::Connect(pa_usec_t deadline) {
   connection->loop_.reset(pa_threaded_mainloop_new());
   if (!connection->loop_) return nullptr;
   pa_threaded_mainloop_set_name(connection->Loop(), "tarvisk-pulse");
+  // Locking once before the loop thread exists makes this thread the one
+  // that runs the client library's lazy one-time set-up of thread identity,
+  // so it is ordered before the thread's start. Otherwise the loop thread may
+  // do it, published through atomics ThreadSanitizer cannot see.
+  { const pulse::LoopLock warmUp(connection->Loop()); }
 
   // Named so that desktop sound settings list the program by name.
   const pulse::ProplistPtr properties(pa_proplist_new());

@@ -46,6 +46,11 @@ class PulseWaveInService::Receiver final : public QObject {
  public:
   explicit Receiver(PulseWaveInService& service) : service_(service) {}
   bool event(QEvent* event) override {
+    // Pairs with the release in the wake-up: Qt hands a posted event over
+    // through locks of its own that ThreadSanitizer cannot see (QtCore is not
+    // instrumented), and without this edge every wake-up event made on the
+    // loop thread would show up as a false race, burying real ones.
+    service_.wakeUpsPosted_.load(std::memory_order_acquire);
     if (event->type() != WakeEventType()) return QObject::event(event);
     service_.DeliverAll();
     return true;
@@ -110,11 +115,15 @@ MMRESULT PulseWaveInService::Open(HWAVEIN* handle, UINT deviceId, const WAVEFORM
 
   const HWAVEIN opened = NewWaveInHandle();
   auto device = std::make_unique<Device>(opened, window);
-  QObject* receiver = receiver_.get();
-  device->stream = PulseCaptureStream::Open(
-      connection, sourceName.empty() ? nullptr : sourceName.c_str(), format->nSamplesPerSec,
-      device->staging,
-      [receiver] { QCoreApplication::postEvent(receiver, new QEvent(WakeEventType())); }, deadline);
+  // Runs on the loop thread: it only posts.
+  auto wake = [this, receiver = receiver_.get()] {
+    auto* event = new QEvent(WakeEventType());
+    wakeUpsPosted_.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(receiver, event);
+  };
+  device->stream =
+      PulseCaptureStream::Open(connection, sourceName.empty() ? nullptr : sourceName.c_str(),
+                               format->nSamplesPerSec, device->staging, wake, deadline);
   if (!device->stream) {
     qCWarning(lcWaveIn) << "the sound server refused a capture stream at" << format->nSamplesPerSec
                         << "samples/s";

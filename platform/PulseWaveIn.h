@@ -7,6 +7,7 @@
 // fills the queued buffers there, right before posting each MM_WIM_DATA.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,7 @@ class PulseWaveInService final : public WaveInService {
   void Deliver(Device& device);
   void DeliverAll();  // on a wake-up
 
+  std::atomic<std::uint64_t> wakeUpsPosted_{0};  // by the loop thread
   std::unique_ptr<QObject> receiver_;
   std::shared_ptr<PulseConnection> connection_;
   // Destroyed first: a device's stream stops its callbacks before the
