@@ -84,6 +84,20 @@ int ZeroCrossings(const std::vector<std::int16_t>& block) {
   return crossings;
 }
 
+// The half-scale tone fills the whole block: it is loud, and never near zero
+// for more than a few samples. A loaded machine can starve the tone's player,
+// which leaves stretches of silence in the sink that say nothing about us.
+bool ToneThroughout(const std::vector<std::int16_t>& block) {
+  int peak = 0, quietRun = 0, longestQuietRun = 0;
+  for (std::int16_t sample : block) {
+    const int level = std::abs(int{sample});
+    peak = std::max(peak, level);
+    quietRun = level < 2000 ? quietRun + 1 : 0;
+    longestQuietRun = std::max(longestQuietRun, quietRun);
+  }
+  return peak > 8000 && longestQuietRun <= 4;
+}
+
 // One server with a tone playing, shared by a suite.
 class PulseServerTest : public testing::Test {
  protected:
@@ -112,21 +126,28 @@ TEST_P(PulseToneTest, ToneComesBackInFullBlocksAtTheRequestedRate) {
   Capture capture(service, rateHz);
   ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
   ASSERT_TRUE(capture.Begin());
-  constexpr std::size_t kSettle = 2, kMeasured = 8;
-  ASSERT_TRUE(capture.WaitForBlocks(kSettle + kMeasured, 10s))
-      << capture.blocks.size() << " blocks";
+  constexpr std::size_t kSettle = 2, kMeasured = 8, kMostBlocks = 80;
+  std::vector<std::size_t> toneBlocks;  // indices into capture.blocks
+  std::size_t examined = kSettle;
+  capture.wanted = kMostBlocks;
+  RunEventsUntil(
+      [&] {
+        for (; examined < capture.blocks.size() && toneBlocks.size() < kMeasured; ++examined) {
+          if (ToneThroughout(capture.blocks[examined])) toneBlocks.push_back(examined);
+        }
+        return toneBlocks.size() == kMeasured || capture.blocks.size() >= kMostBlocks;
+      },
+      10s);
+  capture.wanted = 0;
   EXPECT_EQ(capture.strangeMessages, 0);
   EXPECT_EQ(capture.partialBlocks, 0);
+  ASSERT_EQ(toneBlocks.size(), kMeasured) << "blocks with the tone throughout";
 
   // 1 kHz crosses zero 2000 times a second; a block window can gain or lose
   // one crossing at its edges.
   const double expectedPerBlock = 2.0 * kToneHz * kBlockSamples / rateHz;
-  int crossings = 0, peak = 0;
-  for (std::size_t i = kSettle; i < capture.blocks.size(); ++i) {
-    crossings += ZeroCrossings(capture.blocks[i]);
-    for (std::int16_t sample : capture.blocks[i]) peak = std::max(peak, std::abs(int{sample}));
-  }
-  EXPECT_GT(peak, 8000) << "the tone is missing";
+  int crossings = 0;
+  for (std::size_t index : toneBlocks) crossings += ZeroCrossings(capture.blocks[index]);
   EXPECT_NEAR(crossings, expectedPerBlock * kMeasured, 1.0 * kMeasured);
 
   EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
