@@ -9,6 +9,10 @@
 int main(int argc, char** argv) {
   QApplication platform(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ombrel"));
+  // Before the window exists: its X11 class ("ombrel", "Ombrel") and its
+  // Wayland app id are fixed when it is created, and the task bar finds the
+  // icon through the desktop entry named here.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tarvisk"));
 
   PulseWaveInService sound;
   SetWaveInService(&sound);
