@@ -4,10 +4,12 @@
 
 float ScaleStep(std::int32_t spectrumMode, std::int16_t screenWidth, std::uint32_t rateHz) {
   if (spectrumMode != 0) {
-    // kHz per fifth of the screen: the screen spans half the rate. The 0.001
-    // is a double constant and the 0.1 an extended one, as the captions were
-    // first computed.
-    const long double product = static_cast<long double>(rateHz) * static_cast<long double>(0.001) * 0.1L;
+    // kHz per fifth of the screen. The screen shows the first quarter of the
+    // bins of a four-times padded transform, so it spans a quarter of the
+    // rate (rate / 4 * 255/256 at its last column), not half of it: a fifth
+    // is rate / 20, formed as a tenth of the rate halved exactly.
+    const long double product =
+        static_cast<long double>(rateHz) * static_cast<long double>(0.001) * 0.1L * 0.5L;
     return static_cast<float>(product);
   }
   // ms per fifth of the block: ScreenWidth samples * 1000 ms / 5 / rate.

@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-// One fifth of the screen width, held in single precision. Evaluated in
-// extended precision first: the float rounding of 4.41 (44100 samples per
-// second, spectrum) lies just below it and so gives a last caption of 22.0.
+// One fifth of the screen width, held in single precision: milliseconds of
+// the block (oscilloscope) or kilohertz of the spectrum's quarter-rate span.
+// Evaluated in extended precision and rounded to float once; the captions
+// are multiples of that float.
 float ScaleStep(std::int32_t spectrumMode, std::int16_t screenWidth, std::uint32_t rateHz);
 
 // `value` rounded to one decimal, point as separator whatever the locale.

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 
@@ -185,6 +186,20 @@ TEST_F(MainWindowTest, OnlyTheBlockNotificationReachesTheBlockHandler) {
   QCoreApplication::sendPostedEvents(MainForm);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], 0x3C1u);
+}
+
+TEST_F(MainWindowTest, HelpWithoutItsFileSaysSo) {
+  std::vector<std::pair<QString, QString>> boxes;
+  application_.HelpFile = QStringLiteral("/nonexistent/OMBREL.HLP");
+  application_.SetMessageBoxHook([&](const QString& text, const QString& caption, std::uint32_t) {
+    boxes.emplace_back(text, caption);
+    return IDOK;
+  });
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QCoreApplication::sendEvent(MainForm, &f1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].first.contains(QStringLiteral("/nonexistent/OMBREL.HLP")));
+  EXPECT_EQ(boxes[0].second, "Ombrel");
 }
 
 }  // namespace

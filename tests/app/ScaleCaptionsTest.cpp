@@ -2,6 +2,7 @@
 // a locale whose decimal separator is a comma: they must still use a point.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <locale>
 #include <string>
@@ -17,13 +18,13 @@ struct CaptionRow {
 };
 
 const CaptionRow kRows[] = {
-    {44100, {"1.2", "2.3", "3.5", "4.6", "5.8"}, {"4.4", "8.8", "13.2", "17.6", "22.0"}},
-    {32000, {"1.6", "3.2", "4.8", "6.4", "8.0"}, {"3.2", "6.4", "9.6", "12.8", "16.0"}},
-    {22050, {"2.3", "4.6", "7.0", "9.3", "11.6"}, {"2.2", "4.4", "6.6", "8.8", "11.0"}},
-    {16000, {"3.2", "6.4", "9.6", "12.8", "16.0"}, {"1.6", "3.2", "4.8", "6.4", "8.0"}},
-    {11025, {"4.6", "9.3", "13.9", "18.6", "23.2"}, {"1.1", "2.2", "3.3", "4.4", "5.5"}},
-    {8000, {"6.4", "12.8", "19.2", "25.6", "32.0"}, {"0.8", "1.6", "2.4", "3.2", "4.0"}},
-    {6000, {"8.5", "17.1", "25.6", "34.1", "42.7"}, {"0.6", "1.2", "1.8", "2.4", "3.0"}},
+    {44100, {"1.2", "2.3", "3.5", "4.6", "5.8"}, {"2.2", "4.4", "6.6", "8.8", "11.0"}},
+    {32000, {"1.6", "3.2", "4.8", "6.4", "8.0"}, {"1.6", "3.2", "4.8", "6.4", "8.0"}},
+    {22050, {"2.3", "4.6", "7.0", "9.3", "11.6"}, {"1.1", "2.2", "3.3", "4.4", "5.5"}},
+    {16000, {"3.2", "6.4", "9.6", "12.8", "16.0"}, {"0.8", "1.6", "2.4", "3.2", "4.0"}},
+    {11025, {"4.6", "9.3", "13.9", "18.6", "23.2"}, {"0.6", "1.1", "1.7", "2.2", "2.8"}},
+    {8000, {"6.4", "12.8", "19.2", "25.6", "32.0"}, {"0.4", "0.8", "1.2", "1.6", "2.0"}},
+    {6000, {"8.5", "17.1", "25.6", "34.1", "42.7"}, {"0.3", "0.6", "0.9", "1.2", "1.5"}},
 };
 
 class ScaleCaptionsTest : public testing::Test {
@@ -53,13 +54,20 @@ TEST_F(ScaleCaptionsTest, EveryStepInBothModes) {
   }
 }
 
-TEST_F(ScaleCaptionsTest, SingleAndDoublePrecisionStepsDisagreeAtTheTopOfTheSpectrum) {
-  // The float step lies just below 4.41, so five steps round down to 22.0;
-  // a double step would give 22.1. Guards against widening the step.
-  const float step = ScaleStep(1, 256, 44100);
-  EXPECT_LT(static_cast<double>(step), 4.41);
-  EXPECT_EQ(FormatCaption(5.0 * 4.41), "22.1");
-  EXPECT_EQ(ScaleCaptions(step)[4], "22.0");
+TEST_F(ScaleCaptionsTest, SpectrumRulerMatchesTheColumnsItStandsOver) {
+  // Column c of the spectrum shows rate * c / 1024; each long tick's caption
+  // must name the frequency of its column to within one decimal.
+  const int tickColumns[] = {51, 102, 154, 205, 255};
+  for (const CaptionRow& row : kRows) {
+    const auto captions = ScaleCaptions(ScaleStep(1, 256, row.rate));
+    for (int k = 0; k < 5; ++k) {
+      const double columnKHz = row.rate * tickColumns[k] / 1024.0 / 1000.0;
+      double value = 0;
+      const std::string& text = captions[k];
+      std::from_chars(text.data(), text.data() + text.size(), value);
+      EXPECT_NEAR(value, columnKHz, 0.11) << row.rate << " Hz, label " << k;
+    }
+  }
 }
 
 TEST_F(ScaleCaptionsTest, UnitFollowsTheMode) {

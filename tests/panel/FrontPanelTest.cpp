@@ -26,7 +26,7 @@ TEST_F(FrontPanelTest, TogglesAndGainChangeTheStateButNotThePicture) {
     const char* unit;
     const char* last;  // caption of the rightmost long tick at 44100 per second
   };
-  const ModeView views[] = {{1, "частота, кГц", "22.0"}, {0, "время, мс", "5.8"}};
+  const ModeView views[] = {{1, "частота, кГц", "11.0"}, {0, "время, мс", "5.8"}};
   EXPECT_EQ(SpectrumMode, 0);
   for (const ModeView& view : views) {
     MainForm->SpeedButton7->click();
