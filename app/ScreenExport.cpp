@@ -39,9 +39,10 @@ QString WriteAll(QSaveFile& file, const QByteArray& bytes) {
 
 void TMainForm::SpeedButton4Click(QObject*) {
   // Replaces everything on the clipboard; a clipboard that refuses the image
-  // is not reported.
+  // is not reported. A copy of its own: the picture shares the screen's
+  // pixels, which the next block redraws.
   if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-    clipboard->setImage(Image1->Picture());
+    clipboard->setImage(Image1->Picture().copy());
   }
 }
 

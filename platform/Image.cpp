@@ -16,12 +16,15 @@ TImage::~TImage() = default;
 
 TCanvas& TImage::Canvas() {
   if (!canvas_) {
-    // 32-bit words, 0xFFRRGGBB: the canvas writes them directly.
-    picture_ = QImage(width(), height(), QImage::Format_RGB32);
-    picture_.fill(Qt::white);
-    canvas_ = std::make_unique<TCanvas>(reinterpret_cast<std::uint32_t*>(picture_.bits()),
-                                        picture_.width(), picture_.height(),
-                                        static_cast<int>(picture_.bytesPerLine() / 4));
+    // 32-bit words, 0xFFRRGGBB: the canvas writes them directly. Rows are
+    // padded past a power of two: 256-pixel rows 1024 bytes apart put a
+    // vertical stroke into a handful of cache sets, and a full-height stroke
+    // at the highest gain then misses on every pixel.
+    const int stride = width() + kRowPaddingWords;
+    pixels_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height()), 0xFFFFFFFFu);
+    picture_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), width(), height(),
+                      static_cast<qsizetype>(stride) * 4, QImage::Format_RGB32);
+    canvas_ = std::make_unique<TCanvas>(pixels_.data(), width(), height(), stride);
     canvas_->SetOnChange([this] { PictureChanged(); });
   }
   return *canvas_;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -24,7 +25,8 @@ class TImage : public QWidget {
   // The drawing canvas of the picture; made on first use (Width x Height).
   TCanvas& Canvas();
   // The picture as it was last drawn; null before the first use of Canvas
-  // unless a picture file was loaded.
+  // unless a picture file was loaded. It shares the control's pixels: take
+  // a copy() to keep it beyond the next drawing.
   const QImage& Picture() const { return picture_; }
 
   QString pictureFile() const { return pictureFile_; }
@@ -41,6 +43,9 @@ class TImage : public QWidget {
   void PictureChanged();
   void FrameTick();
 
+  static constexpr int kRowPaddingWords = 8;
+
+  std::vector<std::uint32_t> pixels_;  // the canvas's picture; rows padded
   QImage picture_;
   QString pictureFile_;
   std::unique_ptr<TCanvas> canvas_;
