@@ -86,7 +86,7 @@ done
 press() { xdotool mousemove --window "$window" "$1" "$2" click 1 mousemove 0 0; }
 
 press 20 236   # Start (Panel1 4,220 + 4,4)
-sleep 1
+sleep 3
 import -window "$window" "$out/oscilloscope.png"
 press 76 236   # Mode (Panel1 4,220 + 60,4)
 sleep 1
