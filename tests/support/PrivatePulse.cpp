@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -203,6 +205,15 @@ std::string PrivatePulse::Log() const {
 }
 
 bool PrivatePulse::PlayTone(int frequencyHz, int seconds) {
+  return PlayTone(static_cast<double>(frequencyHz), seconds);
+}
+
+bool PrivatePulse::PlayTone(double frequencyHz, int seconds) {
+  // Shortest text that reads back as the same double: "1000", "1378.125".
+  std::array<char, 32> frequencyText{};
+  const auto written =
+      std::to_chars(frequencyText.data(), frequencyText.data() + frequencyText.size(), frequencyHz);
+  if (written.ec != std::errc()) return false;
   StopTone();
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
@@ -215,7 +226,7 @@ bool PrivatePulse::PlayTone(int frequencyHz, int seconds) {
                        "16",     "-c",
                        "1",      "-",
                        "synth",  std::to_string(seconds),
-                       "sine",   std::to_string(frequencyHz),
+                       "sine",   std::string(frequencyText.data(), written.ptr),
                        "vol",    "0.5"},
                       EnvironmentWith({}, {}), -1, pipeEnds[1], log);
   tonePlayer_ = Spawn({"pacat", "--playback", "--raw", "--rate=44100", "--channels=1",

@@ -28,6 +28,8 @@ class PrivatePulse {
   // through a low-latency client that keeps the null sink rendering
   // steadily. Replaces a tone already playing.
   bool PlayTone(int frequencyHz, int seconds);
+  // The same for a frequency that is not a whole number of hertz.
+  bool PlayTone(double frequencyHz, int seconds);
   void StopTone();
 
   void Freeze();  // SIGSTOP: the server stalls, sockets stay open
