@@ -1,0 +1,134 @@
+// Cost of the whole block handler in oscilloscope mode, as the window runs
+// it: the scripted device returns the buffer and posts its notification,
+// the window's dispatch hands it to MMWimData, which clears the screen,
+// draws the trace, queues the buffer again and restarts input. Quiet (a
+// small sine at the lowest gain) and worst case (full-scale noise at the
+// highest gain), in both trace styles. "block_pct" is the time per block as
+// a share of the 5.8 ms a 256-sample block lasts at 44100 samples/s.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+
+#include "app/InstrumentState.h"
+#include "app/TMainForm.h"
+#include "capture/SpectrumWorkMemory.h"
+#include "platform/Application.h"
+#include "tests/support/ScriptedWaveIn.h"
+
+namespace {
+
+constexpr int kBlockSamples = 256;
+constexpr double kBlockSeconds = kBlockSamples / 44100.0;
+
+enum Signal { kQuietSine, kFullScaleNoise };
+
+std::array<std::int16_t, kBlockSamples> MakeBlock(Signal signal) {
+  std::array<std::int16_t, kBlockSamples> block{};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> noise(-32768, 32767);
+  for (int i = 0; i < kBlockSamples; ++i) {
+    // 1 kHz at 44100 samples per second, 5 % of full scale.
+    block[static_cast<std::size_t>(i)] =
+        signal == kQuietSine ? static_cast<std::int16_t>(
+                                   1600.0 * std::sin(2 * std::numbers::pi * 1000.0 * i / 44100))
+                             : static_cast<std::int16_t>(noise(random));
+  }
+  return block;
+}
+
+void WholeBlockHandler(benchmark::State& state, Signal signal, int gainPosition,
+                       std::int32_t linesMode) {
+  ResetInstrumentState();
+  ScriptedWaveIn sound;
+  TApplication application;
+  application.Initialize();
+  int boxes = 0;
+  application.SetMessageBoxHook([&boxes](const QString&, const QString&, std::uint32_t) {
+    ++boxes;
+    return IDOK;
+  });
+  Application = &application;
+  application.CreateForm(MainForm);
+  MainForm->TrackBar1->setValue(gainPosition);
+  LinesMode = linesMode;
+  int handled = 0;
+  MainForm->SetDefaultDispatchObserver([&handled](const TMessage&) { ++handled; });
+  const auto block = MakeBlock(signal);
+  auto oneBlock = [&] {
+    sound.CompleteBuffer(block);
+    // All receivers and types, as the event loop does: a filtered call
+    // leaves the delivered entries in Qt's queue, which then grows.
+    QCoreApplication::sendPostedEvents();
+  };
+
+  MainForm->SpeedButton1Click(MainForm->SpeedButton1);
+  // The first block is followed by the reopen after Start; settle past it.
+  for (int i = 0; i < 4; ++i) oneBlock();
+  handled = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    oneBlock();
+    // The service's call log is test scaffolding; keep it from growing.
+    sound.ClearCalls();
+  }
+  if (handled != static_cast<int>(state.iterations()) || boxes != 0) {
+    state.SkipWithError("a block was not handled in full");
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  state.counters["block_pct"] =
+      100 * elapsed.count() / static_cast<double>(state.iterations()) / kBlockSeconds;
+
+  // Switched off as the power button does; the kept blocks released.
+  MainForm->SpeedButton2Click(MainForm->SpeedButton2);
+  QCoreApplication::removePostedEvents(MainForm);
+  delete MainForm;
+  MainForm = nullptr;
+  Application = nullptr;
+  ReleaseSpectrumWork(SpectrumWork);
+  if (DataHandle) {
+    if (SampleData) GlobalUnlock(DataHandle);
+    GlobalFree(DataHandle);
+  }
+  if (HeaderHandle) {
+    if (WaveHeader) GlobalUnlock(HeaderHandle);
+    GlobalFree(HeaderHandle);
+  }
+  ResetInstrumentState();
+}
+
+// The minimum beside the median: on a shared two-core machine other work
+// inflates every repetition but the quietest.
+void Configure(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)
+      ->Repetitions(15)
+      ->ReportAggregatesOnly(true)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+      });
+}
+
+// Gain position 0 is full scale at 40000, position 20 at 10.
+BENCHMARK_CAPTURE(WholeBlockHandler, quiet_gain40000_lines, kQuietSine, 0, 1)->Apply(Configure);
+BENCHMARK_CAPTURE(WholeBlockHandler, quiet_gain40000_dots, kQuietSine, 0, 0)->Apply(Configure);
+BENCHMARK_CAPTURE(WholeBlockHandler, noise_gain10_lines, kFullScaleNoise, 20, 1)->Apply(Configure);
+BENCHMARK_CAPTURE(WholeBlockHandler, noise_gain10_dots, kFullScaleNoise, 20, 0)->Apply(Configure);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication platform(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,71 @@
+// Blocks Tarvisk's window handles in full per second on the real service,
+// recording from a private PulseAudio server that plays a tone, at 44100 and
+// at 6000 samples/s. With its one buffer the cycle can handle at most one
+// block per 256 samples: 172.3 and 23.4 per second. Not a Google Benchmark:
+// it measures the event loop, for the seconds given (default 10) per rate.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/InstrumentState.h"
+#include "app/TMainForm.h"
+#include "platform/Application.h"
+#include "platform/PulseWaveIn.h"
+#include "platform/WaveIn.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/PrivatePulse.h"
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication platform(argc, argv);
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+
+  PrivatePulse server;
+  if (!server.Ready() || !server.PlayTone(1000, 2 * (seconds + 5) + 10)) {
+    std::fprintf(stderr, "no private server: %s\n", server.Error().c_str());
+    return 1;
+  }
+  PulseWaveInService service;
+  SetWaveInService(&service);
+  TApplication application;
+  application.Initialize();
+  int boxes = 0;
+  application.SetMessageBoxHook([&boxes](const QString& text, const QString&, std::uint32_t) {
+    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+    ++boxes;
+    return IDOK;
+  });
+  Application = &application;
+  application.CreateForm(MainForm);
+  int handled = 0;
+  MainForm->SetDefaultDispatchObserver(
+      [&handled](const TMessage& message) { handled += message.Msg == MM_WIM_DATA; });
+  MainForm->show();
+
+  std::printf("rate/s  most/s  handled/s  share\n");
+  for (const int step : {0, 6}) {
+    MainForm->TrackBar2->setValue(step);
+    MainForm->SpeedButton1->click();
+    // A new stream's first blocks come late while the server settles.
+    RunEventsFor(std::chrono::seconds(2));
+    const int before = handled;
+    QElapsedTimer clock;
+    clock.start();
+    RunEventsFor(std::chrono::seconds(seconds));
+    const double perSecond = (handled - before) * 1000.0 / static_cast<double>(clock.elapsed());
+    MainForm->SpeedButton1->click();
+    RunEventsFor(std::chrono::milliseconds(100));
+    const double most = RateTable[static_cast<std::size_t>(step)] / 256.0;
+    std::printf("%6u  %6.1f  %9.1f  %4.1f %%\n", RateTable[static_cast<std::size_t>(step)], most,
+                perSecond, 100 * perSecond / most);
+  }
+
+  MainForm->SpeedButton2Click(MainForm->SpeedButton2);
+  QCoreApplication::removePostedEvents(MainForm);
+  delete MainForm;
+  MainForm = nullptr;
+  SetWaveInService(nullptr);
+  return boxes == 0 ? 0 : 1;
+}
