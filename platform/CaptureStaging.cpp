@@ -17,6 +17,9 @@ bool CaptureStaging::Append(std::span<const std::byte> samples) {
   if (kept == 0) return false;
   staged_.insert(staged_.end(), samples.begin(),
                  samples.begin() + static_cast<std::ptrdiff_t>(kept));
+  // Waking the window thread for every packet of the server (a few ms or
+  // less) would cost far more than the block itself.
+  if (staged_.size() < wakeAfterBytes_ && staged_.size() < roomBytes_) return false;
   return TakeWake();
 }
 
@@ -33,12 +36,14 @@ bool CaptureStaging::NoteFailure() {
   return TakeWake();
 }
 
-void CaptureStaging::Collect(std::vector<std::byte>& arrived, std::size_t wantedBytes) {
+void CaptureStaging::Collect(std::vector<std::byte>& arrived, std::size_t wantedBytes,
+                             std::size_t wakeAtBytes) {
   const std::lock_guard lock(mutex_);
   wakePending_ = false;
   arrived.insert(arrived.end(), staged_.begin(), staged_.end());
   staged_.clear();
   roomBytes_ = wantedBytes > arrived.size() ? wantedBytes - arrived.size() : 0;
+  wakeAfterBytes_ = wakeAtBytes > arrived.size() ? wakeAtBytes - arrived.size() : 0;
   // Reserved up front so that appends on the audio thread do not allocate.
   staged_.reserve(roomBytes_);
 }

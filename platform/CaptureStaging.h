@@ -24,8 +24,12 @@ class CaptureStaging {
 
   // Window thread. Moves the staged samples to the end of `arrived` and
   // grants room for `wantedBytes` in total, counting what `arrived` holds
-  // (0 stops intake). Clears the pending wake-up.
-  void Collect(std::vector<std::byte>& arrived, std::size_t wantedBytes);
+  // (0 stops intake). Clears the pending wake-up. The next wake-up is asked
+  // for only once `arrived` would hold `wakeAtBytes` (the head buffer: there
+  // is nothing for the window thread to do before it is full), or the room
+  // is full; 0 asks for one on every append.
+  void Collect(std::vector<std::byte>& arrived, std::size_t wantedBytes,
+               std::size_t wakeAtBytes = 0);
 
   struct Report {
     std::uint64_t losses = 0;          // overflows and holes so far
@@ -42,6 +46,7 @@ class CaptureStaging {
   mutable std::mutex mutex_;
   std::vector<std::byte> staged_;
   std::size_t roomBytes_ = 0;
+  std::size_t wakeAfterBytes_ = 0;  // staged bytes that complete the head buffer
   bool wakePending_ = false;
   Report report_;
 };

@@ -198,7 +198,8 @@ std::optional<PulseCaptureStream::Timing> PulseWaveInService::StreamTiming(HWAVE
 }
 
 void PulseWaveInService::Deliver(Device& device) {
-  device.staging.Collect(device.arrived, device.started ? device.queue.CapacityBytes() : 0);
+  device.staging.Collect(device.arrived, device.started ? device.queue.CapacityBytes() : 0,
+                         device.queue.HeadBytes());
   std::size_t used = 0;
   while (!device.queue.Empty() && device.arrived.size() - used >= device.queue.HeadBytes()) {
     const std::size_t bytes = device.queue.HeadBytes();

@@ -88,4 +88,20 @@ TEST(CaptureStagingTest, NoRoomMeansNothingKeptAndNoWakeUp) {
   EXPECT_TRUE(staging.Counters().failed);
 }
 
+TEST(CaptureStagingTest, WakesOnlyOnceTheHeadBufferIsFull) {
+  CaptureStaging staging;
+  std::vector<std::byte> arrived(100);  // part of the head buffer came already
+  staging.Collect(arrived, 1024, 512);
+  const std::byte packet[250]{};
+  EXPECT_FALSE(staging.Append(packet)) << "350 of 512 bytes: nothing to hand back yet";
+  EXPECT_TRUE(staging.Append(packet)) << "the head buffer is complete";
+  EXPECT_FALSE(staging.Append(packet)) << "one wake-up pending is enough";
+  staging.Collect(arrived, 1024, 512);
+  EXPECT_EQ(arrived.size(), 850U);
+  // Room smaller than the head buffer (the stream is ending): wake when full.
+  std::vector<std::byte> more;
+  staging.Collect(more, 150, 512);
+  EXPECT_TRUE(staging.Append(packet));
+}
+
 }  // namespace
