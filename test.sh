@@ -10,6 +10,10 @@ tarvisk_comma_locale
 
 jobs="$(nproc)"
 
+echo "== format and shell scripts"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+shellcheck -x scripts/*.sh run.sh test.sh .ci/run
+
 echo "== build (warnings as errors)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVISK_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"

@@ -21,7 +21,8 @@ void TMainForm::SpeedButton7Click(QObject* Sender) {
 
 void TMainForm::SpeedButton6Click(QObject*) {
   Application->MessageBox(
-      QStringLiteral("Tarvisk, v.1.0.\nОсциллограф и анализатор спектра. © Разработчики Tarvisk, 2026."),
+      QStringLiteral(
+          "Tarvisk, v.1.0.\nОсциллограф и анализатор спектра. © Разработчики Tarvisk, 2026."),
       QStringLiteral("About"), MB_ICONINFORMATION);
 }
 

@@ -1,10 +1,9 @@
 #include "app/InstrumentState.h"
 
-const std::array<std::uint32_t, 21> GainTable = {
-    40000, 20000, 10000, 5000, 2500, 1500, 1000, 500, 400, 300, 200,
-    100,   90,    80,    70,   60,   50,   40,   30,  20,  10};
-const std::array<std::uint32_t, 7> RateTable = {44100, 32000, 22050, 16000,
-                                                11025, 8000,  6000};
+const std::array<std::uint32_t, 21> GainTable = {40000, 20000, 10000, 5000, 2500, 1500, 1000,
+                                                 500,   400,   300,   200,  100,  90,   80,
+                                                 70,    60,    50,    40,   30,   20,   10};
+const std::array<std::uint32_t, 7> RateTable = {44100, 32000, 22050, 16000, 11025, 8000, 6000};
 
 const std::int32_t GainSteps = 20;
 std::uint32_t GainDivisor = 0;

@@ -15,7 +15,8 @@
 
 TMainForm* MainForm = nullptr;
 
-TMainForm::TMainForm(QObject* owner) : TForm(nullptr), layout_(std::make_unique<Ui::TMainFormLayout>()) {
+TMainForm::TMainForm(QObject* owner)
+    : TForm(nullptr), layout_(std::make_unique<Ui::TMainFormLayout>()) {
   Q_UNUSED(owner);
   layout_->setupUi(this);
   Image1 = layout_->Image1;

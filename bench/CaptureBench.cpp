@@ -21,6 +21,7 @@
 #include "app/TMainForm.h"
 #include "capture/SpectrumWorkMemory.h"
 #include "platform/Application.h"
+#include "tests/support/KeptDeviceMemory.h"
 #include "tests/support/ScriptedWaveIn.h"
 
 namespace {
@@ -92,16 +93,7 @@ void WholeBlockHandler(benchmark::State& state, Signal signal, int gainPosition,
   delete MainForm;
   MainForm = nullptr;
   Application = nullptr;
-  ReleaseSpectrumWork(SpectrumWork);
-  if (DataHandle) {
-    if (SampleData) GlobalUnlock(DataHandle);
-    GlobalFree(DataHandle);
-  }
-  if (HeaderHandle) {
-    if (WaveHeader) GlobalUnlock(HeaderHandle);
-    GlobalFree(HeaderHandle);
-  }
-  ResetInstrumentState();
+  ReleaseKeptDeviceMemory();
 }
 
 // The minimum beside the median: on a shared two-core machine other work

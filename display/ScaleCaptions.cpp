@@ -13,9 +13,8 @@ float ScaleStep(std::int32_t spectrumMode, std::int16_t screenWidth, std::uint32
     return static_cast<float>(product);
   }
   // ms per fifth of the block: ScreenWidth samples * 1000 ms / 5 / rate.
-  const long double quotient =
-      static_cast<long double>(static_cast<std::int32_t>(screenWidth)) * static_cast<long double>(200.0) /
-      static_cast<long double>(rateHz);
+  const long double quotient = static_cast<long double>(static_cast<std::int32_t>(screenWidth)) *
+                               static_cast<long double>(200.0) / static_cast<long double>(rateHz);
   return static_cast<float>(quotient);
 }
 

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QPalette>
 #include <QMessageBox>
+#include <QPalette>
 #include <QWidget>
 
 TApplication* Application = nullptr;
@@ -15,7 +15,8 @@ void TApplication::Initialize() {
   // The panel's fonts are named as on the desktops it was first drawn for;
   // these metric-compatible faces render Cyrillic at the same pixel sizes.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-  QFont::insertSubstitution(QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"));
+  QFont::insertSubstitution(QStringLiteral("Arial Narrow"),
+                            QStringLiteral("Liberation Sans Narrow"));
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
   // Button-face silver, the colour the ruler's field and the glyphs were
   // drawn against.

@@ -16,8 +16,8 @@ inline constexpr int IDOK = 1;
 
 class TApplication {
  public:
-  using MessageBoxHook = std::function<int(const QString& text, const QString& caption,
-                                           std::uint32_t flags)>;
+  using MessageBoxHook =
+      std::function<int(const QString& text, const QString& caption, std::uint32_t flags)>;
 
   void Initialize();
   QString Title;

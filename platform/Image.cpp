@@ -21,7 +21,8 @@ TCanvas& TImage::Canvas() {
     // vertical stroke into a handful of cache sets, and a full-height stroke
     // at the highest gain then misses on every pixel.
     const int stride = width() + kRowPaddingWords;
-    pixels_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height()), 0xFFFFFFFFu);
+    pixels_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height()),
+                   0xFFFFFFFFu);
     picture_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), width(), height(),
                       static_cast<qsizetype>(stride) * 4, QImage::Format_RGB32);
     canvas_ = std::make_unique<TCanvas>(pixels_.data(), width(), height(), stride);

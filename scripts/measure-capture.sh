@@ -17,55 +17,12 @@ seconds="${3:-20}"
 [ -x "$binary" ] || { echo "measure-capture.sh: no program at $binary (build it first)" >&2; exit 1; }
 [ -x "$floor" ] || { echo "measure-capture.sh: no floor at $floor (build bench_qt_floor)" >&2; exit 1; }
 
-work="$(mktemp -d /tmp/tarvisk-measure-XXXXXX)"
-pids=()
-stop_all() {
-  local i pid
-  # Newest first: the programs, then the tone, then the servers they used.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid="${pids[i]}"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap stop_all EXIT
-
-mkdir -m 700 "$work/home" "$work/run"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-
-# X server: it picks a free display number and reports it once it is ready.
-mkfifo "$work/display"
-exec {display_fd}<>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 640x480x24 -nolisten tcp -noreset \
-  >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$display_fd" number || { echo "measure-capture.sh: Xvfb did not start" >&2; exit 1; }
-exec {display_fd}<&-
-export DISPLAY=":$number"
-
-# Sound server of our own: a null sink whose monitor is the default source.
-cat >"$work/server.pa" <<'PA'
-load-module module-native-protocol-unix auth-anonymous=1
-load-module module-null-sink sink_name=measure rate=44100
-set-default-sink measure
-set-default-source measure.monitor
-PA
-pulseaudio --daemonize=no --exit-idle-time=-1 -n -F "$work/server.pa" --use-pid-file=no \
-  --realtime=no --high-priority=no --no-cpu-limit=yes --log-target=stderr \
-  2>"$work/pulse.log" &
-pids+=($!)
-export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { echo "measure-capture.sh: pulseaudio did not start" >&2; cat "$work/pulse.log" >&2; exit 1; }
-
-mkfifo "$work/tone"
-sox -q -n -t raw -r 44100 -e signed -b 16 -c 1 - synth $((2 * seconds + 30)) sine 1000 vol 0.5 \
-  >"$work/tone" &
-pids+=($!)
-pacat --playback --raw --latency-msec=10 --rate=44100 --channels=1 --format=s16le \
-  <"$work/tone" &
-pids+=($!)
+# shellcheck source=scripts/headless.sh
+source "$(dirname "$0")/headless.sh"
+headless_begin measure
+headless_xvfb
+headless_pulse
+headless_tone 1000 $((2 * seconds + 30))
 
 ticks="$(getconf CLK_TCK)"
 # User + system CPU seconds of a process so far. The fields after the
@@ -88,17 +45,12 @@ measure() {
     'BEGIN { printf "%.2f", 100 * (c1 - c0) / (w1 - w0) }'
 }
 
-mkdir -p "$work/cwd"
-(cd "$work/cwd" && exec "$binary") >"$work/ombrel.log" 2>&1 &
+mkdir -p "$headless_work/cwd"
+(cd "$headless_work/cwd" && exec "$binary") >"$headless_work/ombrel.log" 2>&1 &
 app=$!
-pids+=("$app")
+headless_track "$app"
 
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --onlyvisible --name 'Tarvisk' 2>/dev/null | head -n1)" && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "measure-capture.sh: no Tarvisk window" >&2; cat "$work/ombrel.log" >&2; exit 1; }
+window="$(headless_window)" || exit 1
 
 # Start: the button at client 8,224 .. 33,249 (Panel1 at 4,220, the button at
 # 4,4 in it, 25 x 25); then the pointer leaves the window.
@@ -111,9 +63,9 @@ recording="$(pactl list source-outputs short | wc -l)"
 echo "measuring Tarvisk capturing at 44100 samples/s for $seconds s..."
 program="$(measure "$app")"
 
-"$floor" >"$work/floor.log" 2>&1 &
+"$floor" >"$headless_work/floor.log" 2>&1 &
 floor_pid=$!
-pids+=("$floor_pid")
+headless_track "$floor_pid"
 sleep 2
 echo "measuring the floor for $seconds s..."
 bare="$(measure "$floor_pid")"

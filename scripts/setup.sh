@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2034  # the package lists are read by the scripts that source this one
 # Installs what Tarvisk needs to build, run and test on Debian 12, and only
 # what is missing. Sourced by run.sh and test.sh.
 set -euo pipefail
@@ -13,6 +14,7 @@ TARVISK_TEST_PACKAGES=(
   pulseaudio pulseaudio-utils sox
   xvfb xauth xdotool xclip imagemagick locales
   desktop-file-utils dpkg-dev file
+  clang-format shellcheck
 )
 
 tarvisk_as_root() {

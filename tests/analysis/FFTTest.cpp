@@ -32,8 +32,7 @@ std::vector<Complex> ReferenceDft(const std::vector<Complex>& x) {
   for (std::int64_t k = 0; k < n; ++k) {
     long double re = 0, im = 0;
     for (std::int64_t t = 0; t < n; ++t) {
-      const long double angle =
-          -2 * std::numbers::pi_v<long double> * ((k * t) % n) / n;
+      const long double angle = -2 * std::numbers::pi_v<long double> * ((k * t) % n) / n;
       const long double c = std::cos(angle), s = std::sin(angle);
       re += x[t].Re * c - x[t].Im * s;
       im += x[t].Re * s + x[t].Im * c;
@@ -55,8 +54,7 @@ void LiteralFft(Complex* array, std::int32_t n) {
       for (std::int32_t i = m; i <= n; i += 2 * half) {
         const Complex t = array[i + half] * w;
         const long double re = array[i].Re, im = array[i].Im;
-        array[i + half] = Complex{static_cast<double>(re - t.Re),
-                                  static_cast<double>(im - t.Im)};
+        array[i + half] = Complex{static_cast<double>(re - t.Re), static_cast<double>(im - t.Im)};
         array[i] = Complex{static_cast<double>(re + t.Re), static_cast<double>(im + t.Im)};
       }
       w = w * wp;
@@ -152,15 +150,13 @@ TEST(FFT, ComplexExponentialPeaksAtItsBinAndConjugateAtTheMirror) {
     std::int32_t n;
     std::int32_t k0;
   };
-  for (const Case c : {Case{8, 1}, Case{64, 5}, Case{1024, 1}, Case{1024, 37},
-                       Case{1024, 511}}) {
+  for (const Case c : {Case{8, 1}, Case{64, 5}, Case{1024, 1}, Case{1024, 37}, Case{1024, 511}}) {
     for (const int sign : {+1, -1}) {
       std::vector<Complex> x(c.n);
       for (std::int32_t t = 0; t < c.n; ++t) {
-        const long double angle = sign * 2 * std::numbers::pi_v<long double> *
-                                  ((std::int64_t{c.k0} * t) % c.n) / c.n;
-        x[t] = Complex{static_cast<double>(std::cos(angle)),
-                       static_cast<double>(std::sin(angle))};
+        const long double angle =
+            sign * 2 * std::numbers::pi_v<long double> * ((std::int64_t{c.k0} * t) % c.n) / c.n;
+        x[t] = Complex{static_cast<double>(std::cos(angle)), static_cast<double>(std::sin(angle))};
       }
       std::vector<Complex> array = OneBased(x);
       FFT(array.data(), c.n);

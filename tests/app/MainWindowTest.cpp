@@ -102,7 +102,8 @@ TEST_F(MainWindowTest, ControlTable) {
     // Every caption fits its control in the font it is drawn with.
     const QString caption = CaptionOf(widget);
     if (!caption.isEmpty() && !qobject_cast<QGroupBox*>(widget)) {
-      EXPECT_LE(QFontMetrics(widget->font()).horizontalAdvance(caption), row.width) << caption.toStdString();
+      EXPECT_LE(QFontMetrics(widget->font()).horizontalAdvance(caption), row.width)
+          << caption.toStdString();
     }
   }
   EXPECT_EQ(named, 26);
@@ -110,8 +111,9 @@ TEST_F(MainWindowTest, ControlTable) {
 
 TEST_F(MainWindowTest, HintsOnEverySpeedButtonButAbout) {
   const std::pair<const char*, const char*> hints[] = {
-      {"SpeedButton1", " Старт/Стоп "}, {"SpeedButton2", " Выключить"}, {"SpeedButton3", "Линии/Точки"},
-      {"SpeedButton4", "Копировать"},   {"SpeedButton5", "Запись в файл"}, {"SpeedButton6", ""},
+      {"SpeedButton1", " Старт/Стоп "},  {"SpeedButton2", " Выключить"},
+      {"SpeedButton3", "Линии/Точки"},   {"SpeedButton4", "Копировать"},
+      {"SpeedButton5", "Запись в файл"}, {"SpeedButton6", ""},
       {"SpeedButton7", "Режим"}};
   for (const auto& [name, hint] : hints) {
     EXPECT_EQ(MainForm->findChild<QWidget*>(name)->toolTip(), QString::fromUtf8(hint)) << name;

@@ -48,7 +48,8 @@ TEST_F(ScaleCaptionsTest, EveryStepInBothModes) {
     const auto oscilloscope = ScaleCaptions(ScaleStep(0, 256, row.rate));
     const auto spectrum = ScaleCaptions(ScaleStep(1, 256, row.rate));
     for (int k = 0; k < 5; ++k) {
-      EXPECT_EQ(oscilloscope[k], row.oscilloscope[k]) << row.rate << " Hz, oscilloscope, label " << k;
+      EXPECT_EQ(oscilloscope[k], row.oscilloscope[k])
+          << row.rate << " Hz, oscilloscope, label " << k;
       EXPECT_EQ(spectrum[k], row.spectrum[k]) << row.rate << " Hz, spectrum, label " << k;
     }
   }

@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/GlobalMemory.h"
 #include "platform/GlobalMemoryFaults.h"
+#include "tests/support/KeptDeviceMemory.h"
 #include "tests/support/ScriptedWaveIn.h"
 
 struct ShownBox {
@@ -32,12 +33,12 @@ class CaptureFixture : public testing::Test {
     liveBefore_ = globalmemory::LiveBlocks();
     application_.Initialize();
     application_.Title = QStringLiteral("Ombrel");
-    application_.SetMessageBoxHook([this](const QString& text, const QString& caption,
-                                          std::uint32_t flags) {
-      boxes.push_back({text.toStdString(), caption.toStdString(), flags});
-      if (duringBox) duringBox();
-      return IDOK;
-    });
+    application_.SetMessageBoxHook(
+        [this](const QString& text, const QString& caption, std::uint32_t flags) {
+          boxes.push_back({text.toStdString(), caption.toStdString(), flags});
+          if (duringBox) duringBox();
+          return IDOK;
+        });
     Application = &application_;
     application_.CreateForm(MainForm);
   }
@@ -48,16 +49,7 @@ class CaptureFixture : public testing::Test {
     MainForm = nullptr;
     Application = nullptr;
     SetSpectrumWorkFailureHook(nullptr);
-    ReleaseSpectrumWork(SpectrumWork);
-    if (DataHandle) {
-      if (SampleData) GlobalUnlock(DataHandle);
-      GlobalFree(DataHandle);
-    }
-    if (HeaderHandle) {
-      if (WaveHeader) GlobalUnlock(HeaderHandle);
-      GlobalFree(HeaderHandle);
-    }
-    ResetInstrumentState();
+    ReleaseKeptDeviceMemory();
     EXPECT_EQ(globalmemory::LiveBlocks(), liveBefore_) << "a block leaked";
     EXPECT_EQ(globalmemory::RejectedReleases(), 0u) << "a block was released twice";
     globalmemory::ResetFaults();

@@ -40,14 +40,15 @@ TEST_F(OpenWaveInTest, FirstOpenAndReopenOrder) {
   MainForm->OpenWaveIn();
   // Before the first open there is nothing to reset, unprepare or close.
   std::vector<std::string> first = sound.Ops();
-  EXPECT_EQ(first, (std::vector<std::string>{"Reset", "Close", "GetNumDevs", "Open", "PrepareHeader",
-                                             "AddBuffer"}));
+  EXPECT_EQ(first, (std::vector<std::string>{"Reset", "Close", "GetNumDevs", "Open",
+                                             "PrepareHeader", "AddBuffer"}));
   EXPECT_EQ(sound.Calls()[0].result, MMSYSERR_INVALHANDLE);
   sound.ClearCalls();
   const HWAVEIN old = WaveIn;
   MainForm->OpenWaveIn();
-  EXPECT_EQ(sound.Ops(), (std::vector<std::string>{"Reset", "UnprepareHeader", "Close", "GetNumDevs",
-                                                   "Open", "PrepareHeader", "AddBuffer"}));
+  EXPECT_EQ(sound.Ops(),
+            (std::vector<std::string>{"Reset", "UnprepareHeader", "Close", "GetNumDevs", "Open",
+                                      "PrepareHeader", "AddBuffer"}));
   EXPECT_EQ(sound.Calls()[0].handle, old);
   EXPECT_NE(WaveIn, old);
   // The reset handed the old buffer back with its notification.
@@ -68,16 +69,16 @@ struct FailureRow {
 
 TEST_F(OpenWaveInTest, FailurePaths) {
   const FailureRow rows[] = {
-      {"no device", [](ScriptedWaveIn& s) { s.SetDeviceCount(0); }, "No WAVE devices present.", "Ошибка",
-       false, true, true, true},
+      {"no device", [](ScriptedWaveIn& s) { s.SetDeviceCount(0); }, "No WAVE devices present.",
+       "Ошибка", false, true, true, true},
       {"sample block not allocated", [](ScriptedWaveIn&) { globalmemory::FailNthAlloc(1); },
        "Out of memory for the waveform data.", "Error", true, false, true, true},
-      {"sample block not locked", [](ScriptedWaveIn&) { globalmemory::FailNthLock(1); }, nullptr, nullptr,
-       true, false, true, true},
+      {"sample block not locked", [](ScriptedWaveIn&) { globalmemory::FailNthLock(1); }, nullptr,
+       nullptr, true, false, true, true},
       {"header block not allocated", [](ScriptedWaveIn&) { globalmemory::FailNthAlloc(2); },
        "Not enough memory for header.", "Error", true, false, false, false},
-      {"header block not locked", [](ScriptedWaveIn&) { globalmemory::FailNthLock(2); }, nullptr, nullptr,
-       true, false, true, false},
+      {"header block not locked", [](ScriptedWaveIn&) { globalmemory::FailNthLock(2); }, nullptr,
+       nullptr, true, false, true, false},
       {"buffer refused", [](ScriptedWaveIn& s) { s.SetAddBufferResult(MMSYSERR_ERROR); },
        "Failed to read block from device.", "Ошибка", false, false, true, true},
       {"format refused", [](ScriptedWaveIn& s) { s.SetOpenResult(WAVERR_BADFORMAT); },
@@ -121,7 +122,8 @@ TEST_F(OpenWaveInTest, FailurePaths) {
     if (row.text && std::string(row.text) == "No WAVE devices present.") {
       EXPECT_EQ(HeaderHandle, previousHeader) << "the previous blocks are untouched";
     }
-    EXPECT_EQ(sound.OpenHandle() ? sound.QueuedCount(sound.OpenHandle()) : 0u, 0u) << "nothing queued";
+    EXPECT_EQ(sound.OpenHandle() ? sound.QueuedCount(sound.OpenHandle()) : 0u, 0u)
+        << "nothing queued";
     EXPECT_NE(SpectrumWork, nullptr) << "the work array is replaced on every path";
     HandleMessages();
   }

@@ -23,6 +23,7 @@
 #include "platform/GlobalMemoryFaults.h"
 #include "platform/PulseWaveIn.h"
 #include "platform/WaveIn.h"
+#include "tests/support/KeptDeviceMemory.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PrivatePulse.h"
 
@@ -64,16 +65,7 @@ class LiveFixture : public testing::Test {
     }
     Application = nullptr;
     SetWaveInService(nullptr);
-    ReleaseSpectrumWork(SpectrumWork);
-    if (DataHandle) {
-      if (SampleData) GlobalUnlock(DataHandle);
-      GlobalFree(DataHandle);
-    }
-    if (HeaderHandle) {
-      if (WaveHeader) GlobalUnlock(HeaderHandle);
-      GlobalFree(HeaderHandle);
-    }
-    ResetInstrumentState();
+    ReleaseKeptDeviceMemory();
     EXPECT_EQ(globalmemory::LiveBlocks(), liveBefore_) << "a block leaked";
     EXPECT_EQ(globalmemory::RejectedReleases(), 0u) << "a block was released twice";
   }

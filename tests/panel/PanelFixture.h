@@ -16,6 +16,7 @@
 #include "capture/SpectrumWorkMemory.h"
 #include "platform/Application.h"
 #include "platform/GlobalMemory.h"
+#include "tests/support/KeptDeviceMemory.h"
 #include "tests/support/ScriptedWaveIn.h"
 
 struct ShownBox {
@@ -43,18 +44,7 @@ class PanelFixture : public testing::Test {
     delete MainForm;
     MainForm = nullptr;
     Application = nullptr;
-    // The program leaves the device's memory to the end of the process; a
-    // test that opened it gives it back, so the leak checker sees real leaks.
-    ReleaseSpectrumWork(SpectrumWork);
-    if (DataHandle) {
-      if (SampleData) GlobalUnlock(DataHandle);
-      GlobalFree(DataHandle);
-    }
-    if (HeaderHandle) {
-      if (WaveHeader) GlobalUnlock(HeaderHandle);
-      GlobalFree(HeaderHandle);
-    }
-    ResetInstrumentState();
+    ReleaseKeptDeviceMemory();
   }
 
   // Starts capture and has the device return one block: `periods` cycles of
