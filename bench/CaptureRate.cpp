@@ -44,11 +44,19 @@ int main(int argc, char** argv) {
       [&handled](const TMessage& message) { handled += message.Msg == MM_WIM_DATA; });
   MainForm->show();
 
-  std::printf("rate/s  most/s  handled/s  share\n");
+  std::printf("rate/s  first block after  most/s  handled/s  share\n");
+  // A fresh null sink takes a second or two before it renders steadily;
+  // measured from Start, the first block would time the server's warm-up.
+  RunEventsFor(std::chrono::seconds(3));
   for (const int step : {0, 6}) {
     MainForm->TrackBar2->setValue(step);
+    const int started = handled;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     MainForm->SpeedButton1->click();
-    // A new stream's first blocks come late while the server settles.
+    RunEventsUntil([&] { return handled > started; }, std::chrono::seconds(10));
+    const qint64 firstMs = sinceStart.elapsed();
+    // Past the first blocks and the reopen that may follow them.
     RunEventsFor(std::chrono::seconds(2));
     const int before = handled;
     QElapsedTimer clock;
@@ -58,7 +66,8 @@ int main(int argc, char** argv) {
     MainForm->SpeedButton1->click();
     RunEventsFor(std::chrono::milliseconds(100));
     const double most = RateTable[static_cast<std::size_t>(step)] / 256.0;
-    std::printf("%6u  %6.1f  %9.1f  %4.1f %%\n", RateTable[static_cast<std::size_t>(step)], most,
+    std::printf("%6u  %13lld ms  %6.1f  %9.1f  %4.1f %%\n",
+                RateTable[static_cast<std::size_t>(step)], static_cast<long long>(firstMs), most,
                 perSecond, 100 * perSecond / most);
   }
 
