@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tarvisk with warnings as errors, and runs
 # every test: once in a plain build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then the wave input service's tests, the one
+# place with a second thread, under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -27,3 +28,10 @@ cmake --build build-asan -j"$jobs"
 echo "== tests under sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== the thread boundary under ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVISK_WERROR=ON -DTARVISK_TSAN=ON \
+  -DTARVISK_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target wavein_queue_test wavein_pulse_test
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+  ctest --test-dir build-tsan -R '^wavein_(queue|pulse)_test$' --output-on-failure
