@@ -64,8 +64,12 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 // Starts `argv` with `environment`; stdin/stdout from the given descriptors
 // (-1: /dev/null), stderr to `logPath`. The child's own process id, or -1.
+// The child is killed when the test process dies, also when a sanitizer
+// aborts it before any destructor runs: setpriv sets the parent-death
+// signal and then execs the program in the same process.
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment, int in, int out,
             const std::string& logPath) {
+  argv.insert(argv.begin(), {"setpriv", "--pdeathsig", "KILL", "--"});
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (in >= 0) {
