@@ -31,9 +31,10 @@ tarvisk_install() {
   done
   if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    tarvisk_as_root apt-get update -qq
+    # Waits for another installer (a second checkout's script) rather than failing.
+    tarvisk_as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
     tarvisk_as_root env DEBIAN_FRONTEND=noninteractive \
-      apt-get install -y -qq --no-install-recommends "${missing[@]}"
+      apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
   fi
 }
 
