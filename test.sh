@@ -32,6 +32,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 echo "== the thread boundary under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVISK_WERROR=ON -DTARVISK_TSAN=ON \
   -DTARVISK_BENCH=OFF >/dev/null
-cmake --build build-tsan -j"$jobs" --target wavein_queue_test wavein_pulse_test
+cmake --build build-tsan -j"$jobs" --target platform_wavein_queue_test platform_wavein_pulse_test
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-  ctest --test-dir build-tsan -R '^wavein_(queue|pulse)_test$' --output-on-failure
+  ctest --test-dir build-tsan -R '^platform_wavein_(queue|pulse)_test$' --output-on-failure

@@ -9,8 +9,7 @@
 #include "analysis/ExtendedTruncate.h"
 #include "analysis/FFT.h"
 
-float SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work,
-                    std::int16_t screenHeight) {
+void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work) {
   const auto width = static_cast<std::int32_t>(block.size());
   const std::int32_t points = 4 * width;
   assert(work.size() == static_cast<std::size_t>(points) + 1);
@@ -37,5 +36,4 @@ float SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work,
     const std::int32_t value = TruncateExtended(scaled);
     block[i] = static_cast<std::int16_t>(value < largest ? value : largest);
   }
-  return static_cast<float>(screenHeight - 10);
 }

@@ -21,9 +21,5 @@
 // work: 4W + 1 elements, addressed from 1 like FFT's array; element 0 is
 // never touched and nothing in the rest carries over from a previous call.
 //
-// Returns the vertical scale the trace is drawn with in spectrum mode:
-// screenHeight - 10 pixels.
-//
 // Pure: allocates nothing, runs on the caller's thread.
-float SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work,
-                    std::int16_t screenHeight);
+void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work);

@@ -8,7 +8,7 @@
 #include <QSaveFile>
 
 #include "app/TMainForm.h"
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
 
 namespace {
 

@@ -9,42 +9,13 @@
 #include <QUrl>
 
 #include "app/InstrumentState.h"
-#include "display/ScaleCaptions.h"
-#include "platform/Application.h"
-#include "ui_TMainForm.h"
+#include "platform/widgets/Application.h"
 
 TMainForm* MainForm = nullptr;
 
-TMainForm::TMainForm(QObject* owner)
-    : TForm(nullptr), layout_(std::make_unique<Ui::TMainFormLayout>()) {
+TMainForm::TMainForm(QObject* owner) : TForm(nullptr) {
   Q_UNUSED(owner);
-  layout_->setupUi(this);
-  Image1 = layout_->Image1;
-  Bevel1 = layout_->Bevel1;
-  GroupBox1 = layout_->GroupBox1;
-  GroupBox2 = layout_->GroupBox2;
-  Label3 = layout_->Label3;
-  Label4 = layout_->Label4;
-  Label5 = layout_->Label5;
-  Label6 = layout_->Label6;
-  Panel1 = layout_->Panel1;
-  SpeedButton6 = layout_->SpeedButton6;
-  SpeedButton4 = layout_->SpeedButton4;
-  SpeedButton5 = layout_->SpeedButton5;
-  TrackBar1 = layout_->TrackBar1;
-  TrackBar2 = layout_->TrackBar2;
-  SpeedButton3 = layout_->SpeedButton3;
-  SpeedButton1 = layout_->SpeedButton1;
-  SpeedButton2 = layout_->SpeedButton2;
-  SpeedButton7 = layout_->SpeedButton7;
-  Image2 = layout_->Image2;
-  Label1 = layout_->Label1;
-  Label2 = layout_->Label2;
-  Label7 = layout_->Label7;
-  Label9 = layout_->Label9;
-  Label10 = layout_->Label10;
-  Label11 = layout_->Label11;
-  Label12 = layout_->Label12;
+  setupUi(this);
 
   // A small fixed window with a caption bar and no caption buttons: the
   // power button is the way out.
@@ -98,19 +69,6 @@ void TMainForm::Dispatch(TMessage& message) {
     return;
   }
   TForm::Dispatch(message);
-}
-
-void TMainForm::TrackBar2Change(QObject*) {
-  RequestedTimeBase = TrackBar2->value();
-  const std::uint32_t rate = RateTable[static_cast<std::size_t>(RequestedTimeBase)];
-  const float step = ScaleStep(SpectrumMode, ScreenWidth, rate);
-  const std::string_view unit = ScaleUnit(SpectrumMode);
-  Label12->setText(QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size())));
-  const auto captions = ScaleCaptions(step);
-  QLabel* const labels[] = {Label2, Label7, Label9, Label10, Label11};
-  for (std::size_t k = 0; k < captions.size(); ++k) {
-    labels[k]->setText(QString::fromStdString(captions[k]));
-  }
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {

@@ -1,56 +1,25 @@
 // The main window: the whole front panel of the instrument. It holds only
-// its controls, their handlers and the two operations of the capture cycle;
-// the instrument's state is program-wide (InstrumentState.h).
+// its controls, their handlers and the operations of the capture cycle; the
+// instrument's state is program-wide (InstrumentState.h).
+//
+// Who does what: TMainForm.cpp builds the window, binds the controls to
+// their handlers and routes messages; PanelSettings.cpp, PanelCommands.cpp
+// and ScreenExport.cpp hold the handlers; capture/ holds the device's open,
+// release and the capture cycle. Calls go one way, from the binding to the
+// handlers to the device.
 #pragma once
 
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
-#include <QSlider>
-#include <memory>
+#include "platform/widgets/Form.h"
+#include "ui_TMainForm.h"
 
-#include "platform/Form.h"
-#include "platform/Image.h"
-#include "platform/SpeedButton.h"
-
-namespace Ui {
-class TMainFormLayout;
-}
-
-class TMainForm : public TForm {
+// The controls (Image1 ... Label12) are the layout's own members, made by
+// the generated layout class from resources/TMainForm.ui.
+class TMainForm : public TForm, public Ui::TMainFormLayout {
   Q_OBJECT
 
  public:
   explicit TMainForm(QObject* owner);
   ~TMainForm() override;
-
-  // The controls, in declaration order; the layout lives in TMainForm.ui.
-  TImage* Image1;
-  QFrame* Bevel1;
-  QGroupBox* GroupBox1;
-  QGroupBox* GroupBox2;
-  QLabel* Label3;
-  QLabel* Label4;
-  QLabel* Label5;
-  QLabel* Label6;
-  QFrame* Panel1;
-  TSpeedButton* SpeedButton6;
-  TSpeedButton* SpeedButton4;
-  TSpeedButton* SpeedButton5;
-  QSlider* TrackBar1;
-  QSlider* TrackBar2;
-  TSpeedButton* SpeedButton3;
-  TSpeedButton* SpeedButton1;
-  TSpeedButton* SpeedButton2;
-  TSpeedButton* SpeedButton7;
-  TImage* Image2;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label7;
-  QLabel* Label9;
-  QLabel* Label10;
-  QLabel* Label11;
-  QLabel* Label12;
 
   void Dispatch(TMessage& message) override;
   // The block handler of the capture cycle.
@@ -80,8 +49,6 @@ class TMainForm : public TForm {
   void ReleaseDevice();
 
   bool deviceReleased_ = false;
-
-  std::unique_ptr<Ui::TMainFormLayout> layout_;
 };
 
 extern TMainForm* MainForm;

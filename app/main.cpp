@@ -2,9 +2,9 @@
 #include <QApplication>
 
 #include "app/TMainForm.h"
-#include "platform/Application.h"
-#include "platform/PulseWaveIn.h"
-#include "platform/WaveIn.h"
+#include "platform/wavein/PulseWaveIn.h"
+#include "platform/wavein/WaveIn.h"
+#include "platform/widgets/Application.h"
 
 int main(int argc, char** argv) {
   QApplication platform(argc, argv);

@@ -54,7 +54,8 @@ void BM_SpectrumPhase(benchmark::State& state) {
   std::vector<Complex> work(Points + 1);
   for (auto _ : state) {
     std::memcpy(block.data(), samples.data(), samples.size() * sizeof(std::int16_t));
-    benchmark::DoNotOptimize(SpectrumPhase(block, work, 177));
+    SpectrumPhase(block, work);
+    benchmark::DoNotOptimize(block.data());
     benchmark::ClobberMemory();
   }
 }

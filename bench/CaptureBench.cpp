@@ -5,7 +5,6 @@
 // small sine at the lowest gain) and worst case (full-scale noise at the
 // highest gain), in both trace styles. "block_pct" is the time per block as
 // a share of the 5.8 ms a 256-sample block lasts at 44100 samples/s.
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,50 +18,24 @@
 
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
-#include "capture/SpectrumWorkMemory.h"
-#include "platform/Application.h"
-#include "tests/support/KeptDeviceMemory.h"
+#include "bench/BenchSupport.h"
 #include "tests/support/ScriptedWaveIn.h"
+#include "tests/support/WindowHarness.h"
 
 namespace {
 
-constexpr int kBlockSamples = 256;
-constexpr double kBlockSeconds = kBlockSamples / 44100.0;
-
-enum Signal { kQuietSine, kFullScaleNoise };
-
-std::array<std::int16_t, kBlockSamples> MakeBlock(Signal signal) {
-  std::array<std::int16_t, kBlockSamples> block{};
-  std::mt19937 random(11);
-  std::uniform_int_distribution<int> noise(-32768, 32767);
-  for (int i = 0; i < kBlockSamples; ++i) {
-    // 1 kHz at 44100 samples per second, 5 % of full scale.
-    block[static_cast<std::size_t>(i)] =
-        signal == kQuietSine ? static_cast<std::int16_t>(
-                                   1600.0 * std::sin(2 * std::numbers::pi * 1000.0 * i / 44100))
-                             : static_cast<std::int16_t>(noise(random));
-  }
-  return block;
-}
+constexpr double kBlockSeconds = kBenchBlockSamples / 44100.0;
 
 void WholeBlockHandler(benchmark::State& state, Signal signal, int gainPosition,
                        std::int32_t linesMode) {
-  ResetInstrumentState();
   ScriptedWaveIn sound;
-  TApplication application;
-  application.Initialize();
   int boxes = 0;
-  application.SetMessageBoxHook([&boxes](const QString&, const QString&, std::uint32_t) {
-    ++boxes;
-    return IDOK;
-  });
-  Application = &application;
-  application.CreateForm(MainForm);
+  int handled = 0;
+  WindowHarness window(
+      &sound, {[&boxes](const ShownBox&) { ++boxes; }, [&handled](const TMessage&) { ++handled; }});
   MainForm->TrackBar1->setValue(gainPosition);
   LinesMode = linesMode;
-  int handled = 0;
-  MainForm->SetDefaultDispatchObserver([&handled](const TMessage&) { ++handled; });
-  const auto block = MakeBlock(signal);
+  const auto block = MakeBlock(signal, 11);
   auto oneBlock = [&] {
     sound.CompleteBuffer(block);
     // All receivers and types, as the event loop does: a filtered call
@@ -87,24 +60,10 @@ void WholeBlockHandler(benchmark::State& state, Signal signal, int gainPosition,
   state.counters["block_pct"] =
       100 * elapsed.count() / static_cast<double>(state.iterations()) / kBlockSeconds;
 
-  // Switched off as the power button does; the kept blocks released.
-  MainForm->SpeedButton2Click(MainForm->SpeedButton2);
-  QCoreApplication::removePostedEvents(MainForm);
-  delete MainForm;
-  MainForm = nullptr;
-  Application = nullptr;
-  ReleaseKeptDeviceMemory();
-}
-
-// The minimum beside the median: on a shared two-core machine other work
-// inflates every repetition but the quietest.
-void Configure(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMicrosecond)
-      ->Repetitions(15)
-      ->ReportAggregatesOnly(true)
-      ->ComputeStatistics("min", [](const std::vector<double>& v) {
-        return *std::min_element(v.begin(), v.end());
-      });
+  const WindowHarness::EndReport end = window.End();
+  if (end.leakedBlocks != 0 || end.rejectedReleases != 0) {
+    state.SkipWithError("a memory block leaked or was released twice");
+  }
 }
 
 // Gain position 0 is full scale at 40000, position 20 at 10.

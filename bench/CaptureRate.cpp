@@ -11,11 +11,10 @@
 
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
-#include "platform/Application.h"
-#include "platform/PulseWaveIn.h"
-#include "platform/WaveIn.h"
+#include "platform/wavein/PulseWaveIn.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/WindowHarness.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -28,20 +27,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   PulseWaveInService service;
-  SetWaveInService(&service);
-  TApplication application;
-  application.Initialize();
   int boxes = 0;
-  application.SetMessageBoxHook([&boxes](const QString& text, const QString&, std::uint32_t) {
-    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-    ++boxes;
-    return IDOK;
-  });
-  Application = &application;
-  application.CreateForm(MainForm);
   int handled = 0;
-  MainForm->SetDefaultDispatchObserver(
-      [&handled](const TMessage& message) { handled += message.Msg == MM_WIM_DATA; });
+  WindowHarness window(
+      &service, {[&boxes](const ShownBox& box) {
+                   std::fprintf(stderr, "message: %s\n", box.text.toUtf8().constData());
+                   ++boxes;
+                 },
+                 [&handled](const TMessage& message) { handled += message.Msg == MM_WIM_DATA; }});
   MainForm->show();
 
   std::printf("rate/s  first block after  most/s  handled/s  share\n");
@@ -71,10 +64,6 @@ int main(int argc, char** argv) {
                 perSecond, 100 * perSecond / most);
   }
 
-  MainForm->SpeedButton2Click(MainForm->SpeedButton2);
-  QCoreApplication::removePostedEvents(MainForm);
-  delete MainForm;
-  MainForm = nullptr;
-  SetWaveInService(nullptr);
-  return boxes == 0 ? 0 : 1;
+  const WindowHarness::EndReport end = window.End();
+  return boxes == 0 && end.leakedBlocks == 0 && end.rejectedReleases == 0 ? 0 : 1;
 }

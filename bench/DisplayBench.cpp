@@ -8,7 +8,6 @@
 // 1024 bytes apart) and on rows padded to 264 words. With 1024-byte rows a
 // column falls on only 4 of the 64 sets of a 48 KiB 12-way L1 cache, so a
 // vertical stroke misses on every pixel; the padded layout spreads it.
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
@@ -17,30 +16,17 @@
 #include <random>
 #include <vector>
 
-#include "app/InstrumentState.h"
+#include "bench/BenchSupport.h"
 #include "display/Row.h"
 #include "display/TraceRenderer.h"
-#include "platform/Canvas.h"
+#include "platform/canvas/Canvas.h"
 
 namespace {
 
 constexpr int kWidth = 256;
 constexpr int kHeight = 177;
-
-enum Signal { kQuietSine, kFullScaleNoise };
-
-std::array<std::int16_t, kWidth> MakeBlock(Signal signal) {
-  std::array<std::int16_t, kWidth> block{};
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> noise(-32768, 32767);
-  for (int i = 0; i < kWidth; ++i) {
-    // 1 kHz at 44100 samples per second, 5 % of full scale.
-    block[i] = signal == kQuietSine
-                   ? static_cast<std::int16_t>(1600.0 * std::sin(2.0 * M_PI * 1000.0 * i / 44100.0))
-                   : static_cast<std::int16_t>(noise(random));
-  }
-  return block;
-}
+constexpr std::uint32_t kTraceColor = 0xFFFFFF;
+constexpr std::uint32_t kScreenColor = 0x008000;
 
 void ShowBlock(benchmark::State& state, Signal signal, std::uint32_t gainDivisor,
                std::int32_t linesMode, int strideWords) {
@@ -48,55 +34,35 @@ void ShowBlock(benchmark::State& state, Signal signal, std::uint32_t gainDivisor
   TCanvas canvas(pixels.data(), kWidth, kHeight, strideWords);
   int changes = 0;
   canvas.SetOnChange([&changes] { ++changes; });
-  canvas.Pen.Color = TraceColor;
-  canvas.Brush.Color = ScreenColor;
-  auto block = MakeBlock(signal);
-  ScreenWidth = kWidth;
-  ScreenHeight = kHeight;
-  GainDivisor = gainDivisor;
-  LinesMode = linesMode;
-  BlockSamples = block.data();
-  const float scale = OscilloscopeScale(ScreenHeight);
+  canvas.Pen.Color = kTraceColor;
+  canvas.Brush.Color = kScreenColor;
+  const auto block = MakeBlock(signal, 7);
+  const float scale = OscilloscopeScale(kHeight);
   for (auto _ : state) {
     ClearScreen(canvas);
-    DrawTrace(canvas, scale);
+    DrawTrace(canvas, block, gainDivisor, scale, linesMode);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(changes);
   std::int64_t white = 0;
   for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) white += canvas.Pixel(x, y) == TraceColor;
+    for (int x = 0; x < kWidth; ++x) white += canvas.Pixel(x, y) == kTraceColor;
   }
   state.counters["white_pixels"] = static_cast<double>(white);
-  ResetInstrumentState();
 }
 
 void ClearOnly(benchmark::State& state) {
   const int strideWords = static_cast<int>(state.range(0));
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(strideWords) * kHeight);
   TCanvas canvas(pixels.data(), kWidth, kHeight, strideWords);
-  canvas.Pen.Color = TraceColor;
-  canvas.Brush.Color = ScreenColor;
-  ScreenWidth = kWidth;
-  ScreenHeight = kHeight;
+  canvas.Pen.Color = kTraceColor;
+  canvas.Brush.Color = kScreenColor;
   for (auto _ : state) {
     ClearScreen(canvas);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  ResetInstrumentState();
-}
-
-// The minimum beside the median: on a shared two-core machine other work
-// inflates every repetition but the quietest.
-void Configure(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMicrosecond)
-      ->Repetitions(15)
-      ->ReportAggregatesOnly(true)
-      ->ComputeStatistics("min", [](const std::vector<double>& v) {
-        return *std::min_element(v.begin(), v.end());
-      });
 }
 
 BENCHMARK_CAPTURE(ShowBlock, quiet_sine_gain40000_lines, kQuietSine, 40000, 1, 256)

@@ -14,8 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/PulseWaveIn.h"
+#include "platform/wavein/PulseWaveIn.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/MonoFormat.h"
 #include "tests/support/PrivatePulse.h"
 
 namespace {
@@ -38,7 +39,7 @@ double Median(std::vector<double> values) {
 bool Measure(PulseWaveInService& service, DWORD rateHz, Figures& figures) {
   std::array<std::int16_t, 256> samples{};
   WAVEHDR header{reinterpret_cast<char*>(samples.data()), 512, 0, 0, 0, 0, 0, 0};
-  const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, rateHz, 2 * rateHz, 2, 16, 0};
+  const WAVEFORMATEX format = MonoFormat(rateHz);
   MessageRecorder window;
   HWAVEIN handle = 0;
   if (service.Open(&handle, 0, &format, &window, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) {

@@ -9,7 +9,7 @@
 #include "app/TMainForm.h"
 #include "display/Row.h"
 #include "display/TraceRenderer.h"
-#include "platform/WaveIn.h"
+#include "platform/wavein/WaveIn.h"
 
 void TMainForm::SpeedButton1Click(QObject*) {
   if (Running == 0) {
@@ -25,7 +25,6 @@ void TMainForm::SpeedButton1Click(QObject*) {
 }
 
 void TMainForm::MMWimData(TMessage& message) {
-  float scale = OscilloscopeScale(ScreenHeight);
   if (Running != 1) return;
   // A failed open released the block: there is nothing to show or queue.
   if (!SampleData || !WaveHeader) return;
@@ -33,18 +32,23 @@ void TMainForm::MMWimData(TMessage& message) {
   TCanvas& canvas = Image1->Canvas();
   ClearScreen(canvas);
   BlockSamples = SampleData;
+  const auto width = static_cast<std::size_t>(ScreenWidth);
   bool drawable = true;
   if (SpectrumMode == 1) {
     if (SpectrumWork) {
-      const auto width = static_cast<std::size_t>(ScreenWidth);
-      scale = SpectrumPhase(std::span<std::int16_t>(BlockSamples, width),
-                            std::span<Complex>(SpectrumWork, 4 * width + 1), ScreenHeight);
+      SpectrumPhase(std::span<std::int16_t>(BlockSamples, width),
+                    std::span<Complex>(SpectrumWork, 4 * width + 1));
     } else {
       // No work array (its allocation failed): samples are not a spectrum.
       drawable = false;
     }
   }
-  if (drawable) DrawTrace(canvas, scale);
+  if (drawable) {
+    const float scale =
+        SpectrumMode == 1 ? SpectrumScale(ScreenHeight) : OscilloscopeScale(ScreenHeight);
+    DrawTrace(canvas, std::span<const std::int16_t>(BlockSamples, width), GainDivisor, scale,
+              LinesMode);
+  }
 
   // Refused also when the header is still queued, as after a reset handed
   // back a buffer whose header an open has queued again: the notification

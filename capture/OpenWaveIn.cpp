@@ -9,9 +9,9 @@
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
 #include "capture/SpectrumWorkMemory.h"
-#include "platform/Application.h"
-#include "platform/GlobalMemory.h"
-#include "platform/WaveIn.h"
+#include "platform/wavein/GlobalMemory.h"
+#include "platform/wavein/WaveIn.h"
+#include "platform/widgets/Application.h"
 
 namespace {
 
@@ -20,23 +20,6 @@ constexpr UINT kHeaderBytes = sizeof(WAVEHDR);
 
 void ShowError(const char* text, const char* caption) {
   Application->MessageBox(QString::fromUtf8(text), QString::fromUtf8(caption), MB_ICONERROR);
-}
-
-// A block is released once: unlock, free, forget both handle and address.
-void ReleaseSampleBlock() {
-  if (!DataHandle) return;
-  if (SampleData) GlobalUnlock(DataHandle);
-  GlobalFree(DataHandle);
-  DataHandle = nullptr;
-  SampleData = nullptr;
-}
-
-void ReleaseHeaderBlock() {
-  if (!HeaderHandle) return;
-  if (WaveHeader) GlobalUnlock(HeaderHandle);
-  GlobalFree(HeaderHandle);
-  HeaderHandle = nullptr;
-  WaveHeader = nullptr;
 }
 
 // Tells the user, once the open has finished, that spectrum mode has no work
@@ -85,7 +68,7 @@ void TMainForm::OpenWaveIn() {
   // cannot be queued below.
   waveInOpen(&WaveIn, 0, &format, NotifyWindow, 0, CALLBACK_WINDOW);
 
-  ReleaseSampleBlock();
+  ReleaseBlock(DataHandle, SampleData);
   DataHandle = GlobalAlloc(kBlockFlags, static_cast<std::size_t>(BlockBytes));
   if (!DataHandle) {
     ShowError("Out of memory for the waveform data.", "Error");
@@ -93,22 +76,21 @@ void TMainForm::OpenWaveIn() {
   }
   SampleData = static_cast<std::int16_t*>(GlobalLock(DataHandle));
   if (!SampleData) {
-    GlobalFree(DataHandle);
-    DataHandle = nullptr;
+    ReleaseBlock(DataHandle, SampleData);
     return;
   }
 
-  ReleaseHeaderBlock();
+  ReleaseBlock(HeaderHandle, WaveHeader);
   HeaderHandle = GlobalAlloc(kBlockFlags, kHeaderBytes);
   if (!HeaderHandle) {
-    ReleaseSampleBlock();
+    ReleaseBlock(DataHandle, SampleData);
     ShowError("Not enough memory for header.", "Error");
     return;
   }
   WaveHeader = static_cast<WAVEHDR*>(GlobalLock(HeaderHandle));
   if (!WaveHeader) {
     // The header block stays allocated, unlocked, until the next open.
-    ReleaseSampleBlock();
+    ReleaseBlock(DataHandle, SampleData);
     return;
   }
 
@@ -122,7 +104,15 @@ void TMainForm::OpenWaveIn() {
   if (QueueResult == MMSYSERR_NOERROR) return;
 
   waveInUnprepareHeader(WaveIn, WaveHeader, kHeaderBytes);
-  ReleaseSampleBlock();
+  ReleaseBlock(DataHandle, SampleData);
   waveInClose(WaveIn);
   ShowError("Failed to read block from device.", "Ошибка");
+}
+
+void TMainForm::ReleaseDevice() {
+  if (deviceReleased_) return;
+  deviceReleased_ = true;
+  waveInReset(WaveIn);
+  waveInStop(WaveIn);
+  waveInClose(WaveIn);
 }

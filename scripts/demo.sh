@@ -25,24 +25,18 @@ headless_pulse
 # samples per second: four periods across the screen, one clean peak.
 headless_tone 689.0625 60
 
-mkdir -p "$headless_work/cwd"
-(cd "$headless_work/cwd" && exec "$binary") >"$headless_work/ombrel.log" 2>&1 &
-app=$!
-headless_track "$app"
-
+headless_program "$binary"
+app=$headless_program_pid
 window="$(headless_window)" || exit 1
 
-# Clicks at a button's centre, window-relative, then moves the pointer off
-# the window so no hint covers the picture.
-press() { xdotool mousemove --window "$window" "$1" "$2" click 1 mousemove 0 0; }
-
-press 20 236   # Start (Panel1 4,220 + 4,4)
+# The pointer leaves the window after each press, so no hint covers the picture.
+headless_press "$window" start
 sleep 3
 import -window "$window" "$out/oscilloscope.png"
-press 76 236   # Mode (Panel1 4,220 + 60,4)
+headless_press "$window" mode
 sleep 1
 import -window "$window" "$out/spectrum.png"
-press 320 14   # power, "Сеть"
+headless_press "$window" power
 
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then

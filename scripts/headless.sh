@@ -10,9 +10,15 @@
 #                            is the default source; exports PULSE_SERVER
 #   headless_tone HZ SECONDS a half-scale sine played into the sink
 #   headless_track PID       stop PID too at exit
+#   headless_program BINARY  runs Tarvisk in a working folder of its own, its
+#                            output in ombrel.log; sets headless_program_pid
 #   headless_window          id of the visible Tarvisk window, once it shows
+#   headless_press WINDOW NAME  clicks the button NAME of button-centres.txt,
+#                            then moves the pointer off the window
 
 headless_pids=()
+# The private server's script and the button centres, shared with the tests.
+headless_support="$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/support" && pwd)"
 
 headless_fail() {
   echo "$headless_name: $*" >&2
@@ -55,13 +61,7 @@ headless_xvfb() {
 }
 
 headless_pulse() {
-  cat >"$headless_work/server.pa" <<'PA'
-load-module module-native-protocol-unix auth-anonymous=1
-load-module module-null-sink sink_name=headless rate=44100
-set-default-sink headless
-set-default-source headless.monitor
-PA
-  pulseaudio --daemonize=no --exit-idle-time=-1 -n -F "$headless_work/server.pa" \
+  pulseaudio --daemonize=no --exit-idle-time=-1 -n -F "$headless_support/private-pulse.pa" \
     --use-pid-file=no --realtime=no --high-priority=no --no-cpu-limit=yes \
     --log-target=stderr 2>"$headless_work/pulse.log" &
   headless_track $!
@@ -82,6 +82,13 @@ headless_tone() {
   headless_track $!
 }
 
+headless_program() {
+  mkdir -p "$headless_work/cwd"
+  (cd "$headless_work/cwd" && exec "$1") >"$headless_work/ombrel.log" 2>&1 &
+  headless_program_pid=$!
+  headless_track "$headless_program_pid"
+}
+
 headless_window() {
   local window=""
   for _ in $(seq 100); do
@@ -91,4 +98,11 @@ headless_window() {
   done
   [ -n "$window" ] || headless_fail "no Tarvisk window"
   echo "$window"
+}
+
+headless_press() {
+  local x y
+  read -r x y < <(awk -v name="$2" '$1 == name { print $2, $3 }' "$headless_support/button-centres.txt")
+  [ -n "$x" ] || headless_fail "no button named $2"
+  xdotool mousemove --window "$1" "$x" "$y" click 1 mousemove 0 0
 }

@@ -45,16 +45,11 @@ measure() {
     'BEGIN { printf "%.2f", 100 * (c1 - c0) / (w1 - w0) }'
 }
 
-mkdir -p "$headless_work/cwd"
-(cd "$headless_work/cwd" && exec "$binary") >"$headless_work/ombrel.log" 2>&1 &
-app=$!
-headless_track "$app"
-
+headless_program "$binary"
+app=$headless_program_pid
 window="$(headless_window)" || exit 1
 
-# Start: the button at client 8,224 .. 33,249 (Panel1 at 4,220, the button at
-# 4,4 in it, 25 x 25); then the pointer leaves the window.
-xdotool mousemove --window "$window" 20 236 click 1 mousemove 0 0
+headless_press "$window" start
 # A new stream's first blocks come late while the server settles.
 sleep 2
 recording="$(pactl list source-outputs short | wc -l)"

@@ -34,7 +34,7 @@ std::vector<Complex> DirtyWork() {
 
 std::vector<std::int16_t> Spectrum(std::vector<std::int16_t> block) {
   std::vector<Complex> work = DirtyWork();
-  SpectrumPhase(block, work, 177);
+  SpectrumPhase(block, work);
   return block;
 }
 
@@ -114,18 +114,18 @@ TEST(SpectrumPhase, FullNegativeScaleIsClampedToTheTop) {
   EXPECT_GT(v[1], 0);
 }
 
-TEST(SpectrumPhase, ReturnsScaleAndTouchesNeitherElementZeroNorStaleData) {
+TEST(SpectrumPhase, TouchesNeitherElementZeroNorStaleData) {
   std::vector<Complex> work = DirtyWork();
   const Complex guard = work[0];
 
   // A loud block first, then silence in the same work array: nothing may
   // carry over, and element 0 stays as it was.
   std::vector<std::int16_t> loud = Repeating({32767, -32768, 12000, -5});
-  EXPECT_EQ(SpectrumPhase(loud, work, 177), 167.0f);
+  SpectrumPhase(loud, work);
   EXPECT_NE(loud, Repeating({32767, -32768, 12000, -5}));
 
   std::vector<std::int16_t> silence(Width, 0);
-  EXPECT_EQ(SpectrumPhase(silence, work, 100), 90.0f);
+  SpectrumPhase(silence, work);
   EXPECT_EQ(silence, std::vector<std::int16_t>(Width, 0));
   EXPECT_EQ(std::memcmp(&work[0], &guard, sizeof(Complex)), 0);
 }
@@ -135,7 +135,7 @@ TEST(SpectrumPhase, WorksForOtherPowerOfTwoWidths) {
   for (const std::size_t width : {1u, 8u, 512u}) {
     std::vector<std::int16_t> block(width, -777);
     std::vector<Complex> work(4 * width + 1);
-    SpectrumPhase(block, work, 177);
+    SpectrumPhase(block, work);
     EXPECT_EQ(block[0], 777) << "width=" << width;
   }
 }

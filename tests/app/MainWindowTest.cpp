@@ -13,27 +13,12 @@
 
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
-class MainWindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetInstrumentState();
-    AppliedTimeBase = 1;
-    application_.Initialize();
-    application_.Title = QStringLiteral("Ombrel");
-    Application = &application_;
-    application_.CreateForm(MainForm);
-  }
-  void TearDown() override {
-    delete MainForm;
-    MainForm = nullptr;
-    Application = nullptr;
-  }
-  TApplication application_;
-};
+using MainWindowTest = WindowTest;
 
 struct ControlRow {
   const char* name;
@@ -191,17 +176,12 @@ TEST_F(MainWindowTest, OnlyTheBlockNotificationReachesTheBlockHandler) {
 }
 
 TEST_F(MainWindowTest, HelpWithoutItsFileSaysSo) {
-  std::vector<std::pair<QString, QString>> boxes;
-  application_.HelpFile = QStringLiteral("/nonexistent/OMBREL.HLP");
-  application_.SetMessageBoxHook([&](const QString& text, const QString& caption, std::uint32_t) {
-    boxes.emplace_back(text, caption);
-    return IDOK;
-  });
+  Application->HelpFile = QStringLiteral("/nonexistent/OMBREL.HLP");
   QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
   QCoreApplication::sendEvent(MainForm, &f1);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].first.contains(QStringLiteral("/nonexistent/OMBREL.HLP")));
-  EXPECT_EQ(boxes[0].second, "Ombrel");
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("/nonexistent/OMBREL.HLP")));
+  EXPECT_EQ(boxes[0].caption, "Ombrel");
 }
 
 }  // namespace

@@ -8,10 +8,9 @@
 #include <set>
 #include <utility>
 
-#include "app/InstrumentState.h"
 #include "display/Row.h"
 #include "display/TraceRenderer.h"
-#include "tests/display/Picture.h"
+#include "tests/support/Picture.h"
 
 namespace {
 
@@ -25,16 +24,12 @@ constexpr std::uint32_t kGreen = 0x008000;
 class TraceRenderer : public testing::Test {
  protected:
   void SetUp() override {
-    ResetInstrumentState();
-    ScreenWidth = kWidth;
-    ScreenHeight = kHeight;
-    GainDivisor = 200;
-    BlockSamples = block.data();
-    canvas.Pen.Color = TraceColor;
-    canvas.Brush.Color = ScreenColor;
+    canvas.Pen.Color = kWhite;
+    canvas.Brush.Color = kGreen;
     canvas.SetOnChange([this] { ++changes; });
   }
-  void TearDown() override { ResetInstrumentState(); }
+
+  void Draw(float scale) { DrawTrace(canvas, block, gainDivisor, scale, linesMode); }
 
   // The picture is white exactly at the given pixels, black elsewhere.
   testing::AssertionResult LitExactly(const std::set<Pixel>& lit) const {
@@ -44,6 +39,8 @@ class TraceRenderer : public testing::Test {
   Picture picture{kWidth, kHeight};
   TCanvas& canvas = picture.canvas;
   std::array<std::int16_t, kWidth> block{};
+  std::uint32_t gainDivisor = 200;
+  std::int32_t linesMode = 1;
   int changes = 0;
 };
 
@@ -58,9 +55,9 @@ TEST_F(TraceRenderer, ClearScreenLeavesAWhiteFrameAroundGreen) {
 }
 
 TEST_F(TraceRenderer, FlatBlockIsOneRowWithoutTheLastColumn) {
-  GainDivisor = 40000;
-  LinesMode = 1;
-  DrawTrace(canvas, OscilloscopeScale(ScreenHeight));
+  gainDivisor = 40000;
+  linesMode = 1;
+  Draw(OscilloscopeScale(kHeight));
   std::set<Pixel> lit;
   for (int x = 0; x <= 254; ++x) lit.insert({x, 88});
   EXPECT_TRUE(LitExactly(lit));
@@ -68,18 +65,18 @@ TEST_F(TraceRenderer, FlatBlockIsOneRowWithoutTheLastColumn) {
 }
 
 TEST_F(TraceRenderer, LinesJoinNeighbouringRowsColumnByColumn) {
-  LinesMode = 1;
+  linesMode = 1;
   for (int i = 0; i < kWidth; ++i) block[i] = i % 2 ? -2 : 0;  // rows 89 and 88
-  DrawTrace(canvas, OscilloscopeScale(ScreenHeight));
+  Draw(OscilloscopeScale(kHeight));
   std::set<Pixel> lit;
   for (int x = 0; x <= 254; ++x) lit.insert({x, x % 2 ? 89 : 88});
   EXPECT_TRUE(LitExactly(lit));
 }
 
 TEST_F(TraceRenderer, LinesBetweenDistantRowsSkipNoColumn) {
-  LinesMode = 1;
+  linesMode = 1;
   for (int i = 0; i < kWidth; ++i) block[i] = i % 2 ? -80 : 0;  // rows 123 and 88
-  DrawTrace(canvas, OscilloscopeScale(ScreenHeight));
+  Draw(OscilloscopeScale(kHeight));
   for (int x = 0; x < kWidth; ++x) {
     int lit = 0;
     for (int y = 0; y < kHeight; ++y) {
@@ -99,11 +96,11 @@ TEST_F(TraceRenderer, DotsAreOnePixelPerColumnWhoseRowIsOnTheScreen) {
   block[7] = -32768;
   block[9] = 32767;
   const auto before = block;
-  const float scale = OscilloscopeScale(ScreenHeight);
+  const float scale = OscilloscopeScale(kHeight);
   std::set<Pixel> lit;
   int offScreen = 0;
   for (int x = 0; x < kWidth; ++x) {
-    const int row = RowOf(block[x], GainDivisor, scale);
+    const int row = RowOf(block[x], gainDivisor, scale);
     if (row >= 0 && row < kHeight) {
       lit.insert({x, row});
     } else {
@@ -115,20 +112,20 @@ TEST_F(TraceRenderer, DotsAreOnePixelPerColumnWhoseRowIsOnTheScreen) {
   for (const std::int32_t dotsMode : {0, 2}) {  // anything but 1 draws dots
     picture.pixels.assign(picture.pixels.size(), 0xFF000000u);
     changes = 0;
-    LinesMode = dotsMode;
-    DrawTrace(canvas, scale);
-    EXPECT_TRUE(LitExactly(lit)) << "LinesMode " << dotsMode;
+    linesMode = dotsMode;
+    Draw(scale);
+    EXPECT_TRUE(LitExactly(lit)) << "linesMode " << dotsMode;
     EXPECT_EQ(changes, kWidth) << "one LineTo per column";
   }
   EXPECT_EQ(block, before) << "the block is read, never written";
 }
 
 TEST_F(TraceRenderer, RowsHalfAMillionAwayLeaveThroughTheEdgeWithoutWrapping) {
-  GainDivisor = 10;
-  LinesMode = 1;
+  gainDivisor = 10;
+  linesMode = 1;
   block[1] = 32767;   // row -547041
   block[3] = -32768;  // row 547392; every other value 0, row 167
-  DrawTrace(canvas, SpectrumScale(ScreenHeight));
+  Draw(SpectrumScale(kHeight));
   std::set<Pixel> lit;
   for (int y = 0; y <= 167; ++y) lit.insert({0, y});    // up and out at the top
   for (int y = 0; y <= 176; ++y) lit.insert({2, y});    // back in, and out at the bottom

@@ -14,27 +14,19 @@
 
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
 constexpr int kScale = 2;
 
-class HiDpiTest : public testing::Test {
+class HiDpiTest : public WindowTest {
  protected:
   void SetUp() override {
-    ResetInstrumentState();
-    application_.Initialize();
-    Application = &application_;
-    application_.CreateForm(MainForm);
+    WindowTest::SetUp();
     ASSERT_EQ(MainForm->devicePixelRatio(), kScale) << "QT_SCALE_FACTOR=2 not in effect";
   }
-  void TearDown() override {
-    delete MainForm;
-    MainForm = nullptr;
-    Application = nullptr;
-  }
-  TApplication application_;
 };
 
 // Width and height, in device pixels, of the ink of a text drawn unclipped.

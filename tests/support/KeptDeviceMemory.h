@@ -7,17 +7,11 @@
 
 #include "app/InstrumentState.h"
 #include "capture/SpectrumWorkMemory.h"
-#include "platform/GlobalMemory.h"
+#include "platform/wavein/GlobalMemory.h"
 
 inline void ReleaseKeptDeviceMemory() {
   ReleaseSpectrumWork(SpectrumWork);
-  if (DataHandle) {
-    if (SampleData) GlobalUnlock(DataHandle);
-    GlobalFree(DataHandle);
-  }
-  if (HeaderHandle) {
-    if (WaveHeader) GlobalUnlock(HeaderHandle);
-    GlobalFree(HeaderHandle);
-  }
+  ReleaseBlock(DataHandle, SampleData);
+  ReleaseBlock(HeaderHandle, WaveHeader);
   ResetInstrumentState();
 }

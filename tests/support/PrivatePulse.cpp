@@ -36,8 +36,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kSinkName = "tarvisk_test";
-
 // The current environment without the given names, plus `extra`.
 std::vector<std::string> EnvironmentWith(std::initializer_list<std::string_view> drop,
                                          std::initializer_list<std::string> extra) {
@@ -139,16 +137,10 @@ PrivatePulse::PrivatePulse() {
     return;
   }
   dir_ = pattern;
-  const std::string home = dir_ + "/home", runtime = dir_ + "/run", script = dir_ + "/server.pa";
+  const std::string home = dir_ + "/home", runtime = dir_ + "/run";
+  const std::string script = TARVISK_PRIVATE_PULSE_SCRIPT;
   mkdir(home.c_str(), 0700);
   mkdir(runtime.c_str(), 0700);
-  {
-    std::ofstream file(script);
-    file << "load-module module-native-protocol-unix auth-anonymous=1\n"
-         << "load-module module-null-sink sink_name=" << kSinkName << " rate=44100\n"
-         << "set-default-sink " << kSinkName << "\n"
-         << "set-default-source " << kSinkName << ".monitor\n";
-  }
   serverAddress_ = "unix:" + runtime + "/pulse/native";
 
   server_ = Spawn({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "-F", script,

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/WaveIn.h"
-#include "platform/WaveInQueue.h"
+#include "platform/wavein/WaveIn.h"
+#include "platform/wavein/WaveInQueue.h"
 
 class ScriptedWaveIn final : public WaveInService {
  public:

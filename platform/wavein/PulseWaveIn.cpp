@@ -1,0 +1,230 @@
+// The PulseAudio wave input service: the window-thread half of the capture.
+#include "platform/wavein/PulseWaveIn.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QObject>
+#include <chrono>
+#include <vector>
+
+#include "platform/wavein/WaveInQueue.h"
+
+Q_LOGGING_CATEGORY(lcWaveIn, "tarvisk.wavein")
+
+namespace {
+
+// How long a call may wait for the server before it reports failure.
+constexpr long kServerTimeoutMs = 800;
+// At most one warning of a kind per device in this period.
+constexpr auto kLogInterval = std::chrono::seconds(5);
+
+QEvent::Type WakeEventType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+}  // namespace
+
+struct PulseWaveInService::Device {
+  Device(HWAVEIN handle, HWND window) : queue(handle, window) {}
+
+  WaveInQueue queue;
+  SampleHandoff handoff;
+  std::vector<std::byte> arrived;  // collected samples not yet in a buffer
+  bool started = false;
+  bool failureLogged = false;
+  std::uint64_t lossesLogged = 0;
+  std::chrono::steady_clock::time_point lastLossLog{};
+  // Last, so it goes first: its callbacks stop before the handoff goes.
+  std::unique_ptr<PulseCaptureStream> stream;
+};
+
+// Lives on the window thread and turns the loop thread's wake-ups into
+// deliveries there.
+class PulseWaveInService::Receiver final : public QObject {
+ public:
+  explicit Receiver(PulseWaveInService& service) : service_(service) {}
+  bool event(QEvent* event) override {
+    // Pairs with the release in the wake-up: Qt hands a posted event over
+    // through locks of its own that ThreadSanitizer cannot see (QtCore is not
+    // instrumented), and without this edge every wake-up event made on the
+    // loop thread would show up as a false race, burying real ones.
+    service_.wakeUpsPosted_.load(std::memory_order_acquire);
+    if (event->type() != WakeEventType()) return QObject::event(event);
+    service_.DeliverAll();
+    return true;
+  }
+
+ private:
+  PulseWaveInService& service_;
+};
+
+PulseWaveInService::PulseWaveInService() : receiver_(std::make_unique<Receiver>(*this)) {}
+
+PulseWaveInService::~PulseWaveInService() = default;
+
+PulseWaveInService::Device* PulseWaveInService::Find(HWAVEIN handle) {
+  const auto found = devices_.find(handle);
+  return found == devices_.end() ? nullptr : found->second.get();
+}
+
+std::shared_ptr<PulseConnection> PulseWaveInService::Connection(pa_usec_t deadline) {
+  // A connection that broke stays with the devices still holding it; new
+  // calls get a fresh one.
+  if (!connection_ || !connection_->Ready()) connection_ = PulseConnection::Connect(deadline);
+  return connection_;
+}
+
+UINT PulseWaveInService::GetNumDevs() {
+  const pa_usec_t deadline = pulse::DeadlineIn(kServerTimeoutMs);
+  const auto connection = Connection(deadline);
+  if (!connection) {
+    qCInfo(lcWaveIn) << "no sound server reachable";
+    return 0;
+  }
+  const auto sources = connection->SourceNames(deadline);
+  if (!sources) {
+    qCWarning(lcWaveIn) << "the sound server did not list its sources in time";
+    connection_.reset();
+    return 0;
+  }
+  return static_cast<UINT>(sources->size());
+}
+
+MMRESULT PulseWaveInService::Open(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format,
+                                  HWND window, std::uintptr_t, DWORD flags) {
+  if (!handle) return MMSYSERR_INVALPARAM;
+  *handle = 0;
+  if (!format || !window || (flags & CALLBACK_WINDOW) == 0) return MMSYSERR_INVALPARAM;
+  if (!WaveInFormatSupported(*format)) return WAVERR_BADFORMAT;
+
+  const pa_usec_t deadline = pulse::DeadlineIn(kServerTimeoutMs);
+  const auto connection = Connection(deadline);
+  if (!connection) return MMSYSERR_NODRIVER;
+  std::string sourceName;  // empty: the server's default source
+  if (deviceId != 0) {
+    const auto sources = connection->SourceNames(deadline);
+    if (!sources) {
+      connection_.reset();
+      return MMSYSERR_NODRIVER;
+    }
+    if (deviceId >= sources->size()) return MMSYSERR_BADDEVICEID;
+    sourceName = (*sources)[deviceId];
+  }
+
+  const HWAVEIN opened = NewWaveInHandle();
+  auto device = std::make_unique<Device>(opened, window);
+  // Runs on the loop thread: it only posts.
+  auto wake = [this, receiver = receiver_.get()] {
+    auto* event = new QEvent(WakeEventType());
+    wakeUpsPosted_.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(receiver, event);
+  };
+  device->stream =
+      PulseCaptureStream::Open(connection, sourceName.empty() ? nullptr : sourceName.c_str(),
+                               format->nSamplesPerSec, device->handoff, wake, deadline);
+  if (!device->stream) {
+    qCWarning(lcWaveIn) << "the sound server refused a capture stream at" << format->nSamplesPerSec
+                        << "samples/s";
+    connection_.reset();  // reconnect next time rather than trust it
+    return MMSYSERR_NODRIVER;
+  }
+  devices_.emplace(opened, std::move(device));
+  *handle = opened;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseWaveInService::PrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) {
+  Device* device = Find(handle);
+  return device ? device->queue.Prepare(header, headerBytes) : MMSYSERR_INVALHANDLE;
+}
+
+MMRESULT PulseWaveInService::UnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) {
+  Device* device = Find(handle);
+  return device ? device->queue.Unprepare(header, headerBytes) : MMSYSERR_INVALHANDLE;
+}
+
+MMRESULT PulseWaveInService::AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) {
+  Device* device = Find(handle);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  const MMRESULT result = device->queue.Add(header, headerBytes);
+  if (result != MMSYSERR_NOERROR) return result;
+  device->stream->FitFragment(static_cast<std::uint32_t>(device->queue.HeadBytes()));
+  Deliver(*device);  // grants the room
+  return result;
+}
+
+MMRESULT PulseWaveInService::Start(HWAVEIN handle) {
+  Device* device = Find(handle);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  device->started = true;
+  Deliver(*device);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseWaveInService::Stop(HWAVEIN handle) {
+  Device* device = Find(handle);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  device->started = false;
+  Deliver(*device);  // keeps what came while input ran, takes no more
+  if (!device->arrived.empty()) {
+    device->queue.ReturnHead(device->arrived);
+    device->arrived.clear();
+  }
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseWaveInService::Reset(HWAVEIN handle) {
+  Device* device = Find(handle);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  device->started = false;
+  Deliver(*device);
+  device->queue.ReturnAll(device->arrived);
+  device->arrived.clear();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseWaveInService::Close(HWAVEIN handle) {
+  Device* device = Find(handle);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  if (!device->queue.Empty()) return WAVERR_STILLPLAYING;
+  devices_.erase(handle);
+  return MMSYSERR_NOERROR;
+}
+
+std::optional<PulseCaptureStream::Timing> PulseWaveInService::StreamTiming(HWAVEIN handle) {
+  Device* device = Find(handle);
+  if (!device) return std::nullopt;
+  return device->stream->CurrentTiming();
+}
+
+void PulseWaveInService::Deliver(Device& device) {
+  device.handoff.Collect(device.arrived, device.started ? device.queue.CapacityBytes() : 0,
+                         device.queue.HeadBytes());
+  std::size_t used = 0;
+  while (!device.queue.Empty() && device.arrived.size() - used >= device.queue.HeadBytes()) {
+    const std::size_t bytes = device.queue.HeadBytes();
+    device.queue.ReturnHead(std::span(device.arrived).subspan(used, bytes));
+    used += bytes;
+  }
+  device.arrived.erase(device.arrived.begin(),
+                       device.arrived.begin() + static_cast<std::ptrdiff_t>(used));
+
+  const SampleHandoff::Report report = device.handoff.Counters();
+  if (report.failed && !device.failureLogged) {
+    device.failureLogged = true;
+    qCWarning(lcWaveIn) << "capture stream lost; the device returns no more blocks";
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (report.losses > device.lossesLogged && now - device.lastLossLog >= kLogInterval) {
+    qCWarning(lcWaveIn) << "the sound server dropped samples" << report.losses - device.lossesLogged
+                        << "times";
+    device.lossesLogged = report.losses;
+    device.lastLossLog = now;
+  }
+}
+
+void PulseWaveInService::DeliverAll() {
+  for (auto& [handle, device] : devices_) Deliver(*device);
+}

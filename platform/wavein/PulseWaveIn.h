@@ -1,0 +1,61 @@
+// The wave input service on a PulseAudio server. Device 0 is the server's
+// default source; the server resamples to exactly the rate asked for.
+//
+// Threads: every public function runs on the window thread, the one that
+// constructs the service. PulseAudio's loop thread only stages samples and
+// posts a wake-up to the service's receiver on the window thread, which
+// fills the queued buffers there, right before posting each MM_WIM_DATA.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/wavein/PulseCaptureStream.h"
+#include "platform/wavein/WaveIn.h"
+
+class QObject;
+
+class PulseWaveInService final : public WaveInService {
+ public:
+  PulseWaveInService();
+  ~PulseWaveInService() override;
+  PulseWaveInService(const PulseWaveInService&) = delete;
+  PulseWaveInService& operator=(const PulseWaveInService&) = delete;
+
+  UINT GetNumDevs() override;
+  MMRESULT Open(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format, HWND window,
+                std::uintptr_t instance, DWORD flags) override;
+  MMRESULT PrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
+  MMRESULT UnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
+  MMRESULT AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
+  MMRESULT Start(HWAVEIN handle) override;
+  // Input stops; a partly filled head buffer is handed back, empty ones stay.
+  MMRESULT Stop(HWAVEIN handle) override;
+  MMRESULT Reset(HWAVEIN handle) override;
+  // Refused (WAVERR_STILLPLAYING) while buffers are queued, as a reset
+  // comes first.
+  MMRESULT Close(HWAVEIN handle) override;
+
+  // The stream's latency and fragment size as the server reports them, for
+  // measurements and diagnostics.
+  std::optional<PulseCaptureStream::Timing> StreamTiming(HWAVEIN handle);
+
+ private:
+  struct Device;
+  class Receiver;
+
+  Device* Find(HWAVEIN handle);
+  std::shared_ptr<PulseConnection> Connection(pa_usec_t deadline);
+  // Takes what the loop thread staged and returns every buffer it fills.
+  void Deliver(Device& device);
+  void DeliverAll();  // on a wake-up
+
+  std::atomic<std::uint64_t> wakeUpsPosted_{0};  // by the loop thread
+  std::unique_ptr<QObject> receiver_;
+  std::shared_ptr<PulseConnection> connection_;
+  // Destroyed first: a device's stream stops its callbacks before the
+  // receiver they post to goes away.
+  std::map<HWAVEIN, std::unique_ptr<Device>> devices_;
+};

@@ -1,0 +1,49 @@
+// The wave input service: what the capture code relies on from the sound
+// input, as free functions over a replaceable service. The program runs on
+// the PulseAudio service; tests put a scripted one in its place.
+//
+// Every function is called on the window's thread. A buffer returned by the
+// device (filled, or handed back by a reset) is announced by posting
+// MM_WIM_DATA to the window given at open, one message per buffer, in the
+// order the buffers are returned.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/wavein/WaveInTypes.h"
+#include "platform/wavein/WindowHandle.h"
+
+class WaveInService {
+ public:
+  virtual ~WaveInService() = default;
+  // Number of input devices; 0 when none can be reached.
+  virtual UINT GetNumDevs() = 0;
+  // Opens device `deviceId` in `format`; on failure *handle is 0.
+  virtual MMRESULT Open(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format, HWND window,
+                        std::uintptr_t instance, DWORD flags) = 0;
+  virtual MMRESULT PrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) = 0;
+  virtual MMRESULT UnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) = 0;
+  // 0: queued. Refused (non-zero) when the header is queued already or not
+  // prepared on this device, or the handle names no open device.
+  virtual MMRESULT AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) = 0;
+  virtual MMRESULT Start(HWAVEIN handle) = 0;
+  virtual MMRESULT Stop(HWAVEIN handle) = 0;
+  // Stops input and hands back every queued buffer, each with its message.
+  virtual MMRESULT Reset(HWAVEIN handle) = 0;
+  virtual MMRESULT Close(HWAVEIN handle) = 0;
+};
+
+// The service the free functions use. Not owned; must outlive its use.
+WaveInService& CurrentWaveInService();
+void SetWaveInService(WaveInService* service);
+
+UINT waveInGetNumDevs();
+MMRESULT waveInOpen(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format, HWND window,
+                    std::uintptr_t instance, DWORD flags);
+MMRESULT waveInPrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes);
+MMRESULT waveInUnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes);
+MMRESULT waveInAddBuffer(HWAVEIN handle, WAVEHDR* header, UINT headerBytes);
+MMRESULT waveInStart(HWAVEIN handle);
+MMRESULT waveInStop(HWAVEIN handle);
+MMRESULT waveInReset(HWAVEIN handle);
+MMRESULT waveInClose(HWAVEIN handle);

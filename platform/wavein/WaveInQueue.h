@@ -1,0 +1,54 @@
+// The buffer queue of one open wave input device: header preparation, the
+// queue, and handing buffers back with their MM_WIM_DATA. Shared by the
+// PulseAudio service and the scripted test service so both keep the same
+// rules. Window thread only.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <unordered_set>
+
+#include "platform/wavein/WaveInTypes.h"
+#include "platform/wavein/WindowHandle.h"
+
+// A fresh device handle; never the same twice in one process, never 0.
+// Any thread.
+HWAVEIN NewWaveInHandle();
+
+// The capture format every service takes: mono signed 16-bit PCM at a
+// positive rate no higher than the sound server can take.
+bool WaveInFormatSupported(const WAVEFORMATEX& format);
+
+class WaveInQueue {
+ public:
+  WaveInQueue(HWAVEIN handle, HWND window) : handle_(handle), window_(window) {}
+
+  MMRESULT Prepare(WAVEHDR* header, UINT headerBytes);
+  // Refused while the header is queued.
+  MMRESULT Unprepare(WAVEHDR* header, UINT headerBytes);
+  // Refused when the header is queued already or not prepared on this device.
+  MMRESULT Add(WAVEHDR* header, UINT headerBytes);
+
+  bool Empty() const { return queue_.empty(); }
+  std::size_t QueuedCount() const { return queue_.size(); }
+  // Bytes needed to fill every queued buffer: what the device may still take.
+  std::size_t CapacityBytes() const { return capacityBytes_; }
+  // dwBufferLength of the head buffer; 0 when the queue is empty.
+  std::size_t HeadBytes() const;
+
+  // Copies `samples` (at most dwBufferLength bytes) into the head buffer,
+  // marks it done with that many bytes recorded, takes it off the queue and
+  // posts its MM_WIM_DATA. Nothing touches the header before this call.
+  void ReturnHead(std::span<const std::byte> samples);
+  // Hands back every queued buffer: the head with `headSamples`, the rest
+  // empty, each with its notification, in queue order.
+  void ReturnAll(std::span<const std::byte> headSamples);
+
+ private:
+  HWAVEIN handle_;
+  HWND window_;
+  std::deque<WAVEHDR*> queue_;
+  std::unordered_set<const WAVEHDR*> prepared_;
+  std::size_t capacityBytes_ = 0;
+};

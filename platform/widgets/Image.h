@@ -1,0 +1,55 @@
+// An image control: shows a picture unscaled from its top-left corner. The
+// first request for its Canvas gives it a picture of its own size to draw on.
+// Drawing only marks the picture changed; the control repaints from it when
+// the event loop next handles a repaint, at most once per display frame, so
+// a fast stream of drawings never queues repaints nobody can see.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/canvas/Canvas.h"
+
+class TImage : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString picture READ pictureFile WRITE setPicture)
+
+ public:
+  explicit TImage(QWidget* parent = nullptr);
+  ~TImage() override;
+
+  // The drawing canvas of the picture; made on first use (Width x Height).
+  TCanvas& Canvas();
+  // The picture as it was last drawn; null before the first use of Canvas
+  // unless a picture file was loaded. It shares the control's pixels: take
+  // a copy() to keep it beyond the next drawing.
+  const QImage& Picture() const { return picture_; }
+
+  QString pictureFile() const { return pictureFile_; }
+  void setPicture(const QString& file);
+
+  // Number of repaints actually requested from the window system (for tests
+  // of the coalescing).
+  int RepaintRequests() const { return repaintRequests_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void PictureChanged();
+  void FrameTick();
+
+  static constexpr int kRowPaddingWords = 8;
+
+  std::vector<std::uint32_t> pixels_;  // the canvas's picture; rows padded
+  QImage picture_;
+  QString pictureFile_;
+  std::unique_ptr<TCanvas> canvas_;
+  QTimer frameTimer_;
+  bool pending_ = false;
+  int repaintRequests_ = 0;
+};

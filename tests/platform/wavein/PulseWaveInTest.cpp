@@ -1,0 +1,315 @@
+// The PulseAudio wave input service against a private server: a known tone
+// comes back at every rate in full blocks, the queue rules hold on the real
+// device, and a server that stalls or vanishes costs a bounded wait, never a
+// hang or a crash.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/wavein/PulseWaveIn.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/MonoFormat.h"
+#include "tests/support/PrivatePulse.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kToneHz = 1000;
+constexpr std::size_t kBlockSamples = 256;
+constexpr DWORD kBlockBytes = kBlockSamples * 2;
+
+std::chrono::milliseconds Since(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+// One device with one block buffer, requeued on every notification until
+// `wanted` blocks have come back, as the capture cycle does.
+struct Capture {
+  Capture(PulseWaveInService& service, DWORD rateHz) : service(service) {
+    const WAVEFORMATEX format = MonoFormat(rateHz);
+    opened = service.Open(&handle, 0, &format, &window, 0, CALLBACK_WINDOW);
+    window.onMessage = [this](const TMessage& message) { OnMessage(message); };
+  }
+
+  void OnMessage(const TMessage& message) {
+    if (message.Msg != MM_WIM_DATA || message.WParam != handle ||
+        message.LParam != reinterpret_cast<std::intptr_t>(&header)) {
+      ++strangeMessages;
+      return;
+    }
+    if (header.dwBytesRecorded != kBlockBytes ||
+        (header.dwFlags & (WHDR_DONE | WHDR_INQUEUE)) != WHDR_DONE) {
+      ++partialBlocks;
+    }
+    blocks.emplace_back(samples.begin(), samples.end());
+    samples.fill(0x7A7A);  // a block must overwrite all of it
+    if (blocks.size() < wanted) service.AddBuffer(handle, &header, sizeof header);
+  }
+
+  bool Begin() {
+    return service.PrepareHeader(handle, &header, sizeof header) == MMSYSERR_NOERROR &&
+           service.AddBuffer(handle, &header, sizeof header) == MMSYSERR_NOERROR &&
+           service.Start(handle) == MMSYSERR_NOERROR;
+  }
+
+  bool WaitForBlocks(std::size_t count, std::chrono::milliseconds timeout) {
+    wanted = std::max(wanted, count);
+    return RunEventsUntil([&] { return blocks.size() >= count; }, timeout);
+  }
+
+  PulseWaveInService& service;
+  MessageRecorder window;
+  HWAVEIN handle = 0;
+  MMRESULT opened = MMSYSERR_ERROR;
+  std::array<std::int16_t, kBlockSamples> samples{};
+  WAVEHDR header{reinterpret_cast<char*>(samples.data()), kBlockBytes, 0, 0, 0, 0, 0, 0};
+  std::size_t wanted = 0;
+  std::vector<std::vector<std::int16_t>> blocks;
+  int strangeMessages = 0;
+  int partialBlocks = 0;
+};
+
+int ZeroCrossings(const std::vector<std::int16_t>& block) {
+  int crossings = 0;
+  for (std::size_t i = 1; i < block.size(); ++i) crossings += (block[i - 1] < 0) != (block[i] < 0);
+  return crossings;
+}
+
+// The half-scale tone fills the whole block: it is loud, and never near zero
+// for more than a few samples. A loaded machine can starve the tone's player,
+// which leaves stretches of silence in the sink that say nothing about us.
+bool ToneThroughout(const std::vector<std::int16_t>& block) {
+  int peak = 0, quietRun = 0, longestQuietRun = 0;
+  for (std::int16_t sample : block) {
+    const int level = std::abs(int{sample});
+    peak = std::max(peak, level);
+    quietRun = level < 2000 ? quietRun + 1 : 0;
+    longestQuietRun = std::max(longestQuietRun, quietRun);
+  }
+  return peak > 8000 && longestQuietRun <= 4;
+}
+
+// One server with a tone playing, shared by a suite.
+class PulseServerTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new PrivatePulse;
+    if (server->Ready()) toneOk = server->PlayTone(kToneHz, 120);
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(server->Ready()) << server->Error();
+    ASSERT_TRUE(toneOk) << "cannot play the tone";
+  }
+
+  static inline PrivatePulse* server = nullptr;
+  static inline bool toneOk = false;
+  PulseWaveInService service;
+};
+
+class PulseToneTest : public PulseServerTest, public testing::WithParamInterface<DWORD> {};
+
+TEST_P(PulseToneTest, ToneComesBackInFullBlocksAtTheRequestedRate) {
+  const DWORD rateHz = GetParam();
+  Capture capture(service, rateHz);
+  ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+  ASSERT_TRUE(capture.Begin());
+  constexpr std::size_t kSettle = 2, kMeasured = 8, kMostBlocks = 80;
+  std::vector<std::size_t> toneBlocks;  // indices into capture.blocks
+  std::size_t examined = kSettle;
+  capture.wanted = kMostBlocks;
+  RunEventsUntil(
+      [&] {
+        for (; examined < capture.blocks.size() && toneBlocks.size() < kMeasured; ++examined) {
+          if (ToneThroughout(capture.blocks[examined])) toneBlocks.push_back(examined);
+        }
+        return toneBlocks.size() == kMeasured || capture.blocks.size() >= kMostBlocks;
+      },
+      10s);
+  capture.wanted = 0;
+  EXPECT_EQ(capture.strangeMessages, 0);
+  EXPECT_EQ(capture.partialBlocks, 0);
+  ASSERT_EQ(toneBlocks.size(), kMeasured) << "blocks with the tone throughout";
+
+  // 1 kHz crosses zero 2000 times a second; a block window can gain or lose
+  // one crossing at its edges.
+  const double expectedPerBlock = 2.0 * kToneHz * kBlockSamples / rateHz;
+  int crossings = 0;
+  for (std::size_t index : toneBlocks) crossings += ZeroCrossings(capture.blocks[index]);
+  EXPECT_NEAR(crossings, expectedPerBlock * kMeasured, 1.0 * kMeasured);
+
+  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenRates, PulseToneTest,
+                         testing::Values(44100, 32000, 22050, 16000, 11025, 8000, 6000));
+
+TEST_F(PulseServerTest, CountsTheServersSources) {
+  EXPECT_EQ(service.GetNumDevs(), 1U) << "the null sink's monitor";
+  const WAVEFORMATEX format = MonoFormat(8000);
+  HWAVEIN handle = 5;
+  MessageRecorder window;
+  EXPECT_EQ(service.Open(&handle, 1, &format, &window, 0, CALLBACK_WINDOW), MMSYSERR_BADDEVICEID);
+  EXPECT_EQ(handle, 0U);
+  const WAVEFORMATEX refused[] = {
+      {WAVE_FORMAT_PCM, 2, 8000, 32000, 4, 16, 0},
+      {WAVE_FORMAT_PCM, 1, 8000, 8000, 1, 8, 0},
+      {3, 1, 8000, 16000, 2, 16, 0},
+  };
+  for (const WAVEFORMATEX& format : refused) {
+    EXPECT_EQ(service.Open(&handle, 0, &format, &window, 0, CALLBACK_WINDOW), WAVERR_BADFORMAT);
+    EXPECT_EQ(handle, 0U);
+  }
+}
+
+// The server is asked for fragments of the buffer being filled, so a block
+// is handed over as soon as it is complete, whatever its length.
+TEST_F(PulseServerTest, FragmentFollowsTheQueuedBuffer) {
+  for (const DWORD bytes : {DWORD{512}, DWORD{2048}}) {
+    const WAVEFORMATEX format = MonoFormat(44100);
+    MessageRecorder window;
+    HWAVEIN handle = 0;
+    ASSERT_EQ(service.Open(&handle, 0, &format, &window, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+    std::vector<std::int16_t> samples(bytes / 2);
+    WAVEHDR header{reinterpret_cast<char*>(samples.data()), bytes, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(service.PrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(service.AddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    std::uint32_t granted = 0;
+    RunEventsUntil(
+        [&] {
+          const auto timing = service.StreamTiming(handle);
+          granted = timing ? timing->fragmentBytes : 0;
+          return granted == bytes;
+        },
+        2s);
+    EXPECT_EQ(granted, bytes);
+    EXPECT_EQ(service.Reset(handle), MMSYSERR_NOERROR);
+    EXPECT_EQ(service.UnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    EXPECT_EQ(service.Close(handle), MMSYSERR_NOERROR);
+  }
+}
+
+TEST_F(PulseServerTest, QueueRulesAndResetOnTheRealDevice) {
+  Capture capture(service, 8000);
+  ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+  std::array<std::int16_t, kBlockSamples> secondSamples{};
+  WAVEHDR second{reinterpret_cast<char*>(secondSamples.data()), kBlockBytes, 0, 0, 0, 0, 0, 0};
+  const HWAVEIN handle = capture.handle;
+
+  EXPECT_NE(service.AddBuffer(handle, &second, sizeof second), MMSYSERR_NOERROR) << "unprepared";
+  ASSERT_EQ(service.PrepareHeader(handle, &second, sizeof second), MMSYSERR_NOERROR);
+  ASSERT_EQ(service.PrepareHeader(handle, &capture.header, sizeof capture.header),
+            MMSYSERR_NOERROR);
+  ASSERT_EQ(service.AddBuffer(handle, &capture.header, sizeof capture.header), MMSYSERR_NOERROR);
+  EXPECT_NE(service.AddBuffer(handle, &capture.header, sizeof capture.header), MMSYSERR_NOERROR)
+      << "queued already";
+  ASSERT_EQ(service.AddBuffer(handle, &second, sizeof second), MMSYSERR_NOERROR);
+
+  // Not started: nothing is filled, however long the server runs.
+  RunEventsFor(300ms);
+  EXPECT_TRUE(capture.blocks.empty());
+  EXPECT_EQ(capture.header.dwFlags & WHDR_INQUEUE, WHDR_INQUEUE);
+
+  // Started: the head fills; a reset then hands back the second, partly
+  // filled at most, with its own notification after the first.
+  ASSERT_EQ(service.Start(handle), MMSYSERR_NOERROR);
+  ASSERT_TRUE(capture.WaitForBlocks(1, 5s));
+  EXPECT_EQ(capture.partialBlocks, 0);
+  EXPECT_NE(service.Close(handle), MMSYSERR_NOERROR) << "a buffer is still queued";
+  ASSERT_EQ(service.Reset(handle), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunEventsUntil([&] { return capture.strangeMessages == 1; }, 1s));
+  const TMessage& returned = capture.window.messages.back();
+  EXPECT_EQ(returned.WParam, handle);
+  EXPECT_EQ(returned.LParam, reinterpret_cast<std::intptr_t>(&second));
+  EXPECT_EQ(second.dwFlags & (WHDR_DONE | WHDR_INQUEUE), WHDR_DONE);
+  EXPECT_LE(second.dwBytesRecorded, kBlockBytes);
+  EXPECT_EQ(second.dwBytesRecorded % 2, 0U);
+  EXPECT_EQ(capture.window.messages.size(), 2U) << "one notification per buffer";
+
+  EXPECT_EQ(service.Close(handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(service.Start(handle), MMSYSERR_INVALHANDLE) << "a closed handle names no device";
+  EXPECT_EQ(service.Reset(handle), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(service.Close(handle), MMSYSERR_INVALHANDLE);
+}
+
+// A server of its own per test, since these ones break it.
+class PulseTroubleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.Ready()) << server.Error();
+    ASSERT_TRUE(server.PlayTone(kToneHz, 30));
+  }
+  PrivatePulse server;
+  PulseWaveInService service;
+};
+
+TEST_F(PulseTroubleTest, StalledServerCostsABoundedWait) {
+  Capture capture(service, 44100);
+  ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+  ASSERT_TRUE(capture.Begin());
+  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
+
+  server.Freeze();
+  auto start = Clock::now();
+  service.Reset(capture.handle);
+  service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header);
+  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+  // A hang shows as seconds; the service's own goal is about 100 ms.
+  EXPECT_LT(Since(start), 300ms) << "close waited on the server";
+
+  start = Clock::now();
+  EXPECT_EQ(service.GetNumDevs(), 0U);
+  HWAVEIN handle = 5;
+  const WAVEFORMATEX format = MonoFormat(44100);
+  EXPECT_NE(service.Open(&handle, 0, &format, &capture.window, 0, CALLBACK_WINDOW),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(handle, 0U);
+  EXPECT_LT(Since(start), 2500ms) << "two calls of at most about a second each";
+
+  server.Thaw();
+  EXPECT_EQ(service.GetNumDevs(), 1U) << "a server that answers again is found again";
+}
+
+TEST_F(PulseTroubleTest, VanishedServerEndsTheBlocksAndNothingHangs) {
+  Capture capture(service, 16000);
+  ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+  ASSERT_TRUE(capture.Begin());
+  capture.wanted = 1'000'000;  // keep requeueing
+  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
+
+  server.Kill();
+  RunEventsFor(300ms);  // blocks staged before the end may still arrive
+  const std::size_t blocksAtEnd = capture.blocks.size();
+  RunEventsFor(300ms);
+  EXPECT_EQ(capture.blocks.size(), blocksAtEnd) << "blocks from a vanished server";
+
+  capture.wanted = 0;  // what comes back now stays back
+  const auto start = Clock::now();
+  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
+  EXPECT_TRUE(RunEventsUntil([&] { return capture.blocks.size() == blocksAtEnd + 1; }, 1s))
+      << "the queued buffer comes back with its notification";
+  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(service.GetNumDevs(), 0U);
+  HWAVEIN handle = 5;
+  const WAVEFORMATEX format = MonoFormat(16000);
+  EXPECT_NE(service.Open(&handle, 0, &format, &capture.window, 0, CALLBACK_WINDOW),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(handle, 0U);
+  EXPECT_LT(Since(start), 2500ms);
+}
+
+}  // namespace

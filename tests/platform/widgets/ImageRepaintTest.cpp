@@ -1,0 +1,44 @@
+// The screen control repaints from its picture at most once per display
+// frame, however fast blocks are drawn, and always shows the latest block.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "platform/widgets/Image.h"
+#include "tests/support/EventLoop.h"
+
+namespace {
+
+TEST(ImageRepaintTest, DrawingsWithinAFrameShareOneRepaint) {
+  TImage image;
+  image.resize(256, 177);
+  TCanvas& canvas = image.Canvas();
+  const int before = image.RepaintRequests();
+  // A burst of blocks inside one frame: the first repaints at once, the rest
+  // are folded into one repaint at the end of the frame.
+  for (int block = 0; block < 50; ++block) {
+    canvas.Rectangle(0, 0, 256, 177);
+    canvas.MoveTo(0, block);
+    canvas.LineTo(255, block);
+  }
+  EXPECT_EQ(image.RepaintRequests() - before, 1);
+  RunEventsFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(image.RepaintRequests() - before, 2) << "the last block still reaches the screen";
+  RunEventsFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(image.RepaintRequests() - before, 2) << "nothing changed, nothing repainted";
+}
+
+TEST(ImageRepaintTest, CanvasMatchesTheControlAndKeepsItsPicture) {
+  TImage image;
+  image.resize(256, 177);
+  TCanvas& first = image.Canvas();
+  EXPECT_EQ(&first, &image.Canvas());
+  EXPECT_EQ(image.Picture().size(), QSize(256, 177));
+  first.Pen.Color = 0x0000FF;  // red, as 0x00BBGGRR
+  first.MoveTo(3, 4);
+  first.LineTo(4, 4);
+  EXPECT_EQ(image.Picture().pixel(3, 4), qRgb(255, 0, 0));
+}
+
+}  // namespace
