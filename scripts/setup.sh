@@ -12,9 +12,11 @@ TARVISK_RUNTIME_PACKAGES=(
 TARVISK_TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev libfftw3-dev
   pulseaudio pulseaudio-utils sox
+  pipewire pipewire-pulse wireplumber dbus-bin dbus-daemon
   xvfb xauth xdotool xclip imagemagick locales
-  desktop-file-utils dpkg-dev file
-  clang-format shellcheck
+  weston qt6-wayland
+  desktop-file-utils appstream man-db groff-base dpkg-dev file
+  clang-format shellcheck ccache
 )
 
 tarvisk_as_root() {
