@@ -3,11 +3,13 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QSaveFile>
 
 #include "app/TMainForm.h"
+#include "app/WorkingFolder.h"
 #include "platform/widgets/Application.h"
 
 namespace {
@@ -35,6 +37,19 @@ QString WriteAll(QSaveFile& file, const QByteArray& bytes) {
   return {};
 }
 
+// What the user reads when a save fails: the whole path, and the real
+// reason. In a working folder deleted meanwhile no file can be made, and
+// the system's reason for that ("Operation not permitted") misleads.
+QString SaveFailure(const QString& name, const QString& reason) {
+  const WorkingFolder folder = CurrentWorkingFolder();
+  if (!folder.exists) {
+    return QStringLiteral("Cannot save \"%1\": the folder \"%2\" no longer exists.")
+        .arg(name, folder.path);
+  }
+  const QString sentence = reason.endsWith(u'.') ? reason : reason + u'.';
+  return QStringLiteral("Cannot save \"%1\": %2").arg(QDir(folder.path).filePath(name), sentence);
+}
+
 }  // namespace
 
 void TMainForm::SpeedButton4Click(QObject*) {
@@ -51,7 +66,8 @@ void TMainForm::SpeedButton5Click(QObject*) {
   // Written beside the old file and renamed over it only when complete, so
   // a failed or interrupted save never leaves a truncated file or loses the
   // previous one.
-  QSaveFile file(QStringLiteral("OscilloScreen.bmp"));
+  const QString name = QStringLiteral("OscilloScreen.bmp");
+  QSaveFile file(name);
   QString error;
   if (!file.open(QIODevice::WriteOnly)) {
     error = file.errorString();
@@ -60,5 +76,7 @@ void TMainForm::SpeedButton5Click(QObject*) {
   } else if (!file.commit()) {
     error = file.errorString();
   }
-  if (!error.isEmpty()) Application->MessageBox(error, Application->Title, MB_ICONERROR);
+  if (!error.isEmpty()) {
+    Application->MessageBox(SaveFailure(name, error), Application->Title, MB_ICONERROR);
+  }
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 TARVISK_RUNTIME_PACKAGES=(
   cmake g++ pkg-config make
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libpulse-dev fonts-liberation
+  libpulse-dev libxcb1-dev fonts-liberation
 )
 TARVISK_TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev libfftw3-dev

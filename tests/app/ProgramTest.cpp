@@ -104,13 +104,15 @@ class ProgramTest : public testing::Test {
   }
 
   // The program in its own working directory, on the X server, with no sound
-  // server to reach and a runtime directory of its own.
-  void StartProgram() {
+  // server to reach and a runtime directory of its own. With `displayOption`
+  // the server is named on the command line instead of in DISPLAY.
+  void StartProgram(bool displayOption = false) {
     program_ = fork();
     ASSERT_GE(program_, 0);
     if (program_ == 0) {
       if (chdir((root_ / "cwd").c_str()) != 0) _exit(126);
       setenv("DISPLAY", display_.c_str(), 1);
+      if (displayOption) unsetenv("DISPLAY");
       setenv("QT_QPA_PLATFORM", "xcb", 1);
       setenv("PULSE_SERVER", "unix:/nonexistent", 1);
       setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
@@ -118,7 +120,11 @@ class ProgramTest : public testing::Test {
       const char* lsan = std::getenv("LSAN_OPTIONS");
       const std::string suppressions = "suppressions=" + (root_ / "lsan.supp").string();
       setenv("LSAN_OPTIONS", (lsan ? std::string(lsan) + ":" : "").append(suppressions).c_str(), 1);
-      execl(TARVISK_OMBREL, "ombrel", static_cast<char*>(nullptr));
+      if (displayOption) {
+        execl(TARVISK_OMBREL, "ombrel", "-display", display_.c_str(), static_cast<char*>(nullptr));
+      } else {
+        execl(TARVISK_OMBREL, "ombrel", static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
     std::string out;
@@ -154,6 +160,14 @@ class ProgramTest : public testing::Test {
 
 TEST_F(ProgramTest, PowerButtonEndsTheProgramWithExitCodeZero) {
   StartProgram();
+  Click(kPower);
+  EXPECT_EQ(ExitCode(10s), 0);
+}
+
+// Qt's -display reaches Qt through the program's own command line, and the
+// check made before Qt starts opens the same server.
+TEST_F(ProgramTest, OpensTheDisplayNamedOnTheCommandLine) {
+  StartProgram(/*displayOption=*/true);
   Click(kPower);
   EXPECT_EQ(ExitCode(10s), 0);
 }

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "tests/app/BmpFile.h"
 #include "tests/app/PanelFixture.h"
@@ -147,45 +149,67 @@ class FileSizeLimit {
   bool ok_ = false;
 };
 
-// A failed save reports the system's text under the application title,
-// leaves the earlier file byte for byte, leaves no partial file behind, and
-// the program goes on.
+// A failed save names the whole path and the real reason under the
+// application title, leaves the earlier file byte for byte, leaves no
+// partial file behind, and the program goes on.
 TEST_F(ScreenSaveTest, AFailedSaveKeepsTheEarlierFileWhole) {
   MainForm->SpeedButton5->click();
   const std::vector<std::uint8_t> earlier = ReadWholeFile(kFile);
   ASSERT_GT(earlier.size(), 256u * 177u * 3u);
   ShowSineBlock(2, 20000);  // the screen now differs from the file
 
-  {
-    SCOPED_TRACE("directory that cannot be written");
-    ASSERT_EQ(chmod(".", 0555), 0);
-    {
-      WithoutDacOverride unprivileged;
-      ASSERT_TRUE(unprivileged.Ok());
-      MainForm->SpeedButton5->click();
-    }
-    ASSERT_EQ(chmod(".", 0755), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Ombrel");
-    EXPECT_EQ(boxes[0].flags, MB_ICONERROR);
-    EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(std::strerror(EACCES))))
-        << boxes[0].text.toStdString();
-    EXPECT_EQ(ReadWholeFile(kFile), earlier);
-    EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{kFile});
-  }
-  {
-    SCOPED_TRACE("write cut short");
+  const QString folder = QFileInfo(dir_.path()).canonicalFilePath();
+  const QString path = folder + QStringLiteral("/OscilloScreen.bmp");
+  const QString gone = folder + QStringLiteral("/gone");
+  auto because = [&](int error) {
+    return QStringLiteral("Cannot save \"%1\": %2.")
+        .arg(path, QString::fromUtf8(std::strerror(error)));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> saveWithFault;  // clicks Save with the fault in place, then ends it
+    QString text;
+  } failures[] = {
+      {"folder that cannot be written",
+       [&] {
+         ASSERT_EQ(chmod(".", 0555), 0);
+         {
+           WithoutDacOverride unprivileged;
+           ASSERT_TRUE(unprivileged.Ok());
+           MainForm->SpeedButton5->click();
+         }
+         ASSERT_EQ(chmod(".", 0755), 0);
+       },
+       because(EACCES)},
+      {"write cut short",
+       [&] {
+         FileSizeLimit limit(4096);
+         ASSERT_TRUE(limit.Ok());
+         MainForm->SpeedButton5->click();
+       },
+       because(EFBIG)},
+      // The system says "Operation not permitted" and has no path for the
+      // folder any more; the box says what happened, and where.
+      {"working folder deleted",
+       [&] {
+         ASSERT_TRUE(QDir().mkdir(gone));
+         ASSERT_TRUE(QDir::setCurrent(gone));
+         ASSERT_TRUE(QDir().rmdir(gone));
+         MainForm->SpeedButton5->click();
+         ASSERT_EQ(chdir(folder.toLocal8Bit().constData()), 0);
+       },
+       QStringLiteral("Cannot save \"OscilloScreen.bmp\": the folder \"%1\" no longer exists.")
+           .arg(gone)},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.what);
     boxes.clear();
-    {
-      FileSizeLimit limit(4096);
-      ASSERT_TRUE(limit.Ok());
-      MainForm->SpeedButton5->click();
-    }
+    failure.saveWithFault();
+    ASSERT_EQ(QDir::currentPath(), folder);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Ombrel");
     EXPECT_EQ(boxes[0].flags, MB_ICONERROR);
-    EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(std::strerror(EFBIG))))
-        << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].text.toStdString(), failure.text.toStdString());
     EXPECT_EQ(ReadWholeFile(kFile), earlier);
     EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{kFile});
   }
