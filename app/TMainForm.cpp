@@ -68,6 +68,10 @@ void TMainForm::Dispatch(TMessage& message) {
     MMWimData(message);
     return;
   }
+  if (message.Msg == WIM_LOST) {
+    MMWimLost(message);
+    return;
+  }
   TForm::Dispatch(message);
 }
 

@@ -24,6 +24,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void Dispatch(TMessage& message) override;
   // The block handler of the capture cycle.
   virtual void MMWimData(TMessage& message);
+  // The open device's stream failed: capture stops and the user is told.
+  void MMWimLost(TMessage& message);
   // (Re)opens the capture device with one block buffer queued.
   void OpenWaveIn();
 

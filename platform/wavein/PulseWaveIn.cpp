@@ -33,7 +33,6 @@ struct PulseWaveInService::Device {
   SampleHandoff handoff;
   std::vector<std::byte> arrived;  // collected samples not yet in a buffer
   bool started = false;
-  bool failureLogged = false;
   std::uint64_t lossesLogged = 0;
   std::chrono::steady_clock::time_point lastLossLog{};
   // Last, so it goes first: its callbacks stop before the handoff goes.
@@ -212,9 +211,9 @@ void PulseWaveInService::Deliver(Device& device) {
                        device.arrived.begin() + static_cast<std::ptrdiff_t>(used));
 
   const SampleHandoff::Report report = device.handoff.Counters();
-  if (report.failed && !device.failureLogged) {
-    device.failureLogged = true;
+  if (report.failed && !device.queue.Lost()) {
     qCWarning(lcWaveIn) << "capture stream lost; the device returns no more blocks";
+    device.queue.AnnounceLoss();
   }
   const auto now = std::chrono::steady_clock::now();
   if (report.losses > device.lossesLogged && now - device.lastLossLog >= kLogInterval) {

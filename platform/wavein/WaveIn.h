@@ -5,7 +5,8 @@
 // Every function is called on the window's thread. A buffer returned by the
 // device (filled, or handed back by a reset) is announced by posting
 // MM_WIM_DATA to the window given at open, one message per buffer, in the
-// order the buffers are returned.
+// order the buffers are returned. A device whose stream fails for good posts
+// WIM_LOST to the same window, once.
 #pragma once
 
 #include <cstdint>

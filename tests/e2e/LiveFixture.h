@@ -6,10 +6,8 @@
 
 #include <QImage>
 #include <chrono>
-#include <vector>
 
 #include "app/InstrumentState.h"
-#include "platform/canvas/Canvas.h"
 #include "platform/wavein/PulseWaveIn.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PrivatePulse.h"
@@ -31,16 +29,20 @@ class LiveFixture : public WindowTest {
     return RunEventsUntil([&] { return blocksHandled >= wanted; }, timeout);
   }
 
+  // Start, blocks drawn continuously, Stop: the screen as the last block
+  // left it.
+  QImage CaptureScreen() {
+    using namespace std::chrono_literals;
+    PressStartStop();
+    const bool drawing = WaitForBlocks(100, 20s);
+    PressStartStop();
+    RunEventsFor(50ms);  // a block in flight is dropped at the guard
+    EXPECT_TRUE(drawing) << "blocks handled: " << blocksHandled;
+    EXPECT_EQ(Running, 0);
+    return MainForm->Image1->Picture().copy();
+  }
+
   // Declared first: the server outlives the service and the window.
   PrivatePulse server;
   PulseWaveInService service;
 };
-
-// The rows of column x where the picture holds the trace colour.
-inline std::vector<int> TraceRows(const QImage& picture, int x) {
-  std::vector<int> rows;
-  for (int y = 0; y < picture.height(); ++y) {
-    if (picture.pixel(x, y) == PixelFromColor(TraceColor)) rows.push_back(y);
-  }
-  return rows;
-}

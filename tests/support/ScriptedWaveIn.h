@@ -1,7 +1,7 @@
 // A scripted wave input service for tests of the capture code. It keeps the
 // queue rules of the real service, records every call in order, can be told
 // to have no devices or to refuse an open or a queueing, and completes the
-// head buffer when the test says so. Window thread only.
+// head buffer or loses the stream when the test says so. Window thread only.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,10 @@ class ScriptedWaveIn final : public WaveInService {
   // device does when a block is full. False, touching nothing, when no
   // device is open, input is not started or nothing is queued.
   bool CompleteBuffer(std::span<const std::int16_t> samples);
+  // The stream of the most recently opened device fails for good, as when
+  // the sound server dies: WIM_LOST is posted (once per device) and no
+  // buffer is filled again. False when no device is open.
+  bool FailStream();
 
   UINT GetNumDevs() override;
   MMRESULT Open(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format, HWND window,
