@@ -1,8 +1,8 @@
 // The capture cycle: Start/Stop, the block handler that shows each returned
 // block, queues the same buffer again, reopens the device when the time base
-// has changed and restarts input, and the end of capture when the device's
-// stream is lost. One buffer goes back and forth, so each block is a
-// snapshot.
+// or the source has changed and restarts input, and the end of capture when
+// the device's stream is lost. One buffer goes back and forth, so each block
+// is a snapshot.
 #include <span>
 
 #include "analysis/SpectrumFrame.h"
@@ -20,6 +20,8 @@ void TMainForm::SpeedButton1Click(QObject*) {
     OpenWaveIn();
     waveInStart(WaveIn);
     Running = 1;
+    // The open took the chosen source: no block needs to reopen for it.
+    AppliedSource = RequestedSource;
   } else {
     // The device keeps running; its next notification is dropped.
     Running = 0;
@@ -58,9 +60,11 @@ void TMainForm::MMWimData(TMessage& message) {
   QueueResult = waveInAddBuffer(WaveIn, WaveHeader, sizeof(WAVEHDR));
   if (QueueResult != MMSYSERR_NOERROR) return;
 
-  if (AppliedTimeBase != RequestedTimeBase) OpenWaveIn();
+  // A new time base or a new source: the open reads both afresh.
+  if (AppliedTimeBase != RequestedTimeBase || AppliedSource != RequestedSource) OpenWaveIn();
   waveInStart(WaveIn);
   AppliedTimeBase = RequestedTimeBase;
+  AppliedSource = RequestedSource;
   TForm::Dispatch(message);
 }
 

@@ -14,9 +14,14 @@
 #include "platform/wavein/WaveInTypes.h"
 #include "platform/wavein/WindowHandle.h"
 
+class SoundSources;
+
 class WaveInService {
  public:
   virtual ~WaveInService() = default;
+  // The sources behind device 0, when the service knows a sound server's
+  // sources; null otherwise.
+  virtual SoundSources* Sources() { return nullptr; }
   // Number of input devices; 0 when none can be reached.
   virtual UINT GetNumDevs() = 0;
   // Opens device `deviceId` in `format`; on failure *handle is 0.

@@ -6,9 +6,11 @@
 
 #include <QImage>
 #include <chrono>
+#include <vector>
 
 #include "app/InstrumentState.h"
 #include "platform/wavein/PulseWaveIn.h"
+#include "tests/e2e/ScreenReading.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/WindowTest.h"
@@ -40,6 +42,20 @@ class LiveFixture : public WindowTest {
     EXPECT_TRUE(drawing) << "blocks handled: " << blocksHandled;
     EXPECT_EQ(Running, 0);
     return MainForm->Image1->Picture().copy();
+  }
+
+  // Runs the event loop until the spectrum's highest point stands at
+  // `column` alone, and stays there for a few more blocks.
+  bool ShowsPeakAt(int column) {
+    using namespace std::chrono_literals;
+    const auto peakThere = [&] {
+      return HighestTracePoint(MainForm->Image1->Picture()).columns == std::vector{column};
+    };
+    if (!RunEventsUntil(peakThere, 10s)) return false;
+    for (int block = 0; block < 5; ++block) {
+      if (!WaitForBlocks(1, 5s) || !peakThere()) return false;
+    }
+    return true;
   }
 
   // Declared first: the server outlives the service and the window.

@@ -61,16 +61,6 @@ class ServerFaultTest : public LiveFixture {
     EXPECT_EQ(boxes.size(), 2u) << boxes.back().text;
   }
 
-  // Runs the event loop until the spectrum's highest point stands at
-  // `column` alone.
-  bool ShowsPeakAt(int column) {
-    return RunEventsUntil(
-        [&] {
-          return HighestTracePoint(MainForm->Image1->Picture()).columns == std::vector{column};
-        },
-        10s);
-  }
-
   // The one recording stream on the server: the index of Tarvisk's
   // source output.
   std::string OurSourceOutput() {

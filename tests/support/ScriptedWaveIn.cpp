@@ -67,6 +67,7 @@ MMRESULT ScriptedWaveIn::Open(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX
                               HWND window, std::uintptr_t, DWORD flags) {
   if (format) lastFormat_ = *format;
   lastWindow_ = window;
+  lastSource_ = chosen_;
   if (!handle) return Record("Open", 0, nullptr, MMSYSERR_INVALPARAM);
   *handle = 0;
   MMRESULT result = MMSYSERR_NOERROR;

@@ -1,7 +1,8 @@
 // A scripted wave input service for tests of the capture code. It keeps the
 // queue rules of the real service, records every call in order, can be told
-// to have no devices or to refuse an open or a queueing, and completes the
-// head buffer or loses the stream when the test says so. Window thread only.
+// to have no devices or to refuse an open or a queueing, lists the sources
+// it is given and notes the chosen one at each open, and completes the head
+// buffer or loses the stream when the test says so. Window thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/wavein/SoundSources.h"
 #include "platform/wavein/WaveIn.h"
 #include "platform/wavein/WaveInQueue.h"
 
-class ScriptedWaveIn final : public WaveInService {
+class ScriptedWaveIn final : public WaveInService, public SoundSources {
  public:
   struct Call {
     std::string op;         // "GetNumDevs", "Open", "PrepareHeader", ... "Close"
@@ -32,6 +34,12 @@ class ScriptedWaveIn final : public WaveInService {
   // Non-zero: every open (or queueing) fails with this result, until reset to 0.
   void SetOpenResult(MMRESULT result) { openResult_ = result; }
   void SetAddBufferResult(MMRESULT result) { addBufferResult_ = result; }
+
+  // The sources List gives; none until set.
+  void SetSources(std::vector<SourceInfo> sources) { sources_ = std::move(sources); }
+  // The source chosen now, and the one device 0 was opened from last.
+  const std::string& Chosen() const { return chosen_; }
+  const std::string& LastSource() const { return lastSource_; }
 
   const std::vector<Call>& Calls() const { return calls_; }
   std::vector<std::string> Ops() const;  // the op names alone, in order
@@ -67,6 +75,10 @@ class ScriptedWaveIn final : public WaveInService {
   MMRESULT Reset(HWAVEIN handle) override;
   MMRESULT Close(HWAVEIN handle) override;
 
+  SoundSources* Sources() override { return this; }
+  std::vector<SourceInfo> List() override { return sources_; }
+  void SetChosen(const std::string& name) override { chosen_ = name; }
+
  private:
   struct Device {
     Device(HWAVEIN handle, HWND window) : queue(handle, window) {}
@@ -85,4 +97,6 @@ class ScriptedWaveIn final : public WaveInService {
   std::map<HWAVEIN, Device> devices_;  // handles only grow: the last is the newest
   WAVEFORMATEX lastFormat_{};
   HWND lastWindow_ = nullptr;
+  std::vector<SourceInfo> sources_;
+  std::string chosen_, lastSource_;
 };

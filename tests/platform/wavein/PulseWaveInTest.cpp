@@ -162,8 +162,12 @@ TEST_P(PulseToneTest, ToneComesBackInFullBlocksAtTheRequestedRate) {
 INSTANTIATE_TEST_SUITE_P(SevenRates, PulseToneTest,
                          testing::Values(44100, 32000, 22050, 16000, 11025, 8000, 6000));
 
-TEST_F(PulseServerTest, CountsTheServersSources) {
+TEST_F(PulseServerTest, CountsAndListsTheServersSources) {
   EXPECT_EQ(service.GetNumDevs(), 1U) << "the null sink's monitor";
+  const std::vector<SourceInfo> sources = service.List();
+  ASSERT_EQ(sources.size(), 1U);
+  EXPECT_EQ(sources[0].name, "tarvisk_test.monitor");
+  EXPECT_EQ(sources[0].description, "Monitor of Null Output");
   const WAVEFORMATEX format = MonoFormat(8000);
   HWAVEIN handle = 5;
   MessageRecorder window;
