@@ -67,9 +67,9 @@ TEST_F(SourceChoiceTest, ScreenShowsTheChosenSourcesTone) {
     if (action->isChecked()) checked.push_back(action->text());
   }
   menu->close();
+  EXPECT_EQ(entries.size(), 3u) << "the default, then the two sinks' monitors";
   EXPECT_EQ(entries.front(), kDefault);
   EXPECT_NE(std::ranges::find(entries, kSecondMonitor), entries.end());
-  EXPECT_NE(std::ranges::find(entries, QStringLiteral("Monitor of Null Output")), entries.end());
   EXPECT_EQ(checked, std::vector{kDefault});
 
   PressStartStop();
