@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "analysis/Complex.h"
 #include "platform/wavein/GlobalMemory.h"
@@ -29,9 +30,13 @@ extern const std::array<std::uint32_t, 7> RateTable;
   /* Static initialisation takes the requested step as the applied one, so the first block    \
      after the first Start finds them different unless the user chose step 1 first. */        \
   X(std::int32_t, AppliedTimeBase, RequestedTimeBase) /* step recorded at the last restart */ \
-  X(std::int32_t, Running, 0)                         /* 1 while capture runs */              \
-  X(std::int32_t, LinesMode, 1)                       /* 1 lines, 0 dots */                   \
-  X(std::int32_t, SpectrumMode, 0)                    /* 0 oscilloscope, 1 spectrum */        \
+  /* The sound source last chosen in the screen's menu, by the server's name for it (empty:   \
+     the server's default), and the one recorded at the last restart. */                      \
+  X(std::string, RequestedSource, "")                                                         \
+  X(std::string, AppliedSource, RequestedSource)                                              \
+  X(std::int32_t, Running, 0)      /* 1 while capture runs */                                 \
+  X(std::int32_t, LinesMode, 1)    /* 1 lines, 0 dots */                                      \
+  X(std::int32_t, SpectrumMode, 0) /* 0 oscilloscope, 1 spectrum */                           \
   /* Screen geometry in pixels, set at window creation; the width is also the block. */       \
   X(std::int16_t, ScreenWidth, 0)                                                             \
   X(std::int16_t, ScreenHeight, 0)                                                            \

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "app/InstrumentState.h"
+#include "app/SourceMenu.h"
 #include "platform/widgets/Application.h"
 
 TMainForm* MainForm = nullptr;
@@ -33,6 +34,7 @@ TMainForm::TMainForm(QObject* owner) : TForm(nullptr) {
 
   BindEvents();
   FormCreate(this);
+  RestoreSource();
 }
 
 TMainForm::~TMainForm() = default;
@@ -47,6 +49,9 @@ void TMainForm::BindEvents() {
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
   connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
   connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
+  Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Image1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { Image1ContextPopup(Image1, at); });
 }
 
 void TMainForm::FormCreate(QObject* Sender) {
@@ -66,6 +71,10 @@ void TMainForm::FormCreate(QObject* Sender) {
 void TMainForm::Dispatch(TMessage& message) {
   if (message.Msg == MM_WIM_DATA) {
     MMWimData(message);
+    return;
+  }
+  if (message.Msg == WIM_LOST) {
+    MMWimLost(message);
     return;
   }
   TForm::Dispatch(message);

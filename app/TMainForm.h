@@ -3,10 +3,10 @@
 // instrument's state is program-wide (InstrumentState.h).
 //
 // Who does what: TMainForm.cpp builds the window, binds the controls to
-// their handlers and routes messages; PanelSettings.cpp, PanelCommands.cpp
-// and ScreenExport.cpp hold the handlers; capture/ holds the device's open,
-// release and the capture cycle. Calls go one way, from the binding to the
-// handlers to the device.
+// their handlers and routes messages; PanelSettings.cpp, PanelCommands.cpp,
+// ScreenExport.cpp and SourceMenu.cpp hold the handlers; capture/ holds the
+// device's open, release and the capture cycle. Calls go one way, from the
+// binding to the handlers to the device.
 #pragma once
 
 #include "platform/widgets/Form.h"
@@ -24,6 +24,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void Dispatch(TMessage& message) override;
   // The block handler of the capture cycle.
   virtual void MMWimData(TMessage& message);
+  // The open device's stream failed: capture stops and the user is told.
+  void MMWimLost(TMessage& message);
   // (Re)opens the capture device with one block buffer queued.
   void OpenWaveIn();
 
@@ -37,6 +39,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void SpeedButton5Click(QObject* Sender);
   void SpeedButton6Click(QObject* Sender);
   void SpeedButton7Click(QObject* Sender);
+  // The screen's menu of sound sources, at `at` within Image1.
+  void Image1ContextPopup(QObject* Sender, const QPoint& at);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

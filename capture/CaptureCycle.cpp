@@ -1,7 +1,8 @@
-// The capture cycle: Start/Stop, and the block handler that shows each
-// returned block, queues the same buffer again, reopens the device when the
-// time base has changed and restarts input. One buffer goes back and forth,
-// so each block is a snapshot.
+// The capture cycle: Start/Stop, the block handler that shows each returned
+// block, queues the same buffer again, reopens the device when the time base
+// or the source has changed and restarts input, and the end of capture when
+// the device's stream is lost. One buffer goes back and forth, so each block
+// is a snapshot.
 #include <span>
 
 #include "analysis/SpectrumFrame.h"
@@ -10,6 +11,7 @@
 #include "display/Row.h"
 #include "display/TraceRenderer.h"
 #include "platform/wavein/WaveIn.h"
+#include "platform/widgets/Application.h"
 
 void TMainForm::SpeedButton1Click(QObject*) {
   if (Running == 0) {
@@ -18,6 +20,8 @@ void TMainForm::SpeedButton1Click(QObject*) {
     OpenWaveIn();
     waveInStart(WaveIn);
     Running = 1;
+    // The open took the chosen source: no block needs to reopen for it.
+    AppliedSource = RequestedSource;
   } else {
     // The device keeps running; its next notification is dropped.
     Running = 0;
@@ -56,8 +60,25 @@ void TMainForm::MMWimData(TMessage& message) {
   QueueResult = waveInAddBuffer(WaveIn, WaveHeader, sizeof(WAVEHDR));
   if (QueueResult != MMSYSERR_NOERROR) return;
 
-  if (AppliedTimeBase != RequestedTimeBase) OpenWaveIn();
+  // A new time base or a new source: the open reads both afresh.
+  if (AppliedTimeBase != RequestedTimeBase || AppliedSource != RequestedSource) OpenWaveIn();
   waveInStart(WaveIn);
   AppliedTimeBase = RequestedTimeBase;
+  AppliedSource = RequestedSource;
   TForm::Dispatch(message);
+}
+
+void TMainForm::MMWimLost(TMessage& message) {
+  // A notice from a device that a Stop, a Start or a reopen has since left
+  // behind concerns nothing that runs.
+  if (message.WParam != WaveIn || Running != 1) return;
+  // Stopped before the box: its event loop delivers notifications, and any
+  // block among them is dropped at the guard rather than drawn or queued.
+  Running = 0;
+  // The dead device hands its buffer back now, so no stale block waits for
+  // the next Start; that Start's open closes the device like any other.
+  waveInReset(WaveIn);
+  Application->MessageBox(
+      QStringLiteral("Источник звука потерян. Нажмите «Старт/Стоп», чтобы начать снова."),
+      QStringLiteral("Ошибка"), MB_ICONERROR);
 }

@@ -9,7 +9,7 @@
 
 struct TMessage {
   std::uint32_t Msg;      // message identifier, compared as a whole
-  std::uintptr_t WParam;  // for MM_WIM_DATA: the device handle
+  std::uintptr_t WParam;  // for MM_WIM_DATA and WIM_LOST: the device handle
   std::intptr_t LParam;   // for MM_WIM_DATA: the header's address
   std::intptr_t Result;
 };

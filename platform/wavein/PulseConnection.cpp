@@ -6,7 +6,7 @@ namespace {
 struct Listing {
   explicit Listing(PulseConnection* owner) : connection(owner) {}
   PulseConnection* connection;
-  std::vector<std::string> names;
+  std::vector<SourceInfo> sources;
   bool done = false;
   bool failed = false;
 };
@@ -20,7 +20,9 @@ void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* user) 
     listing->connection->Signal();
     return;
   }
-  if (info && info->name) listing->names.emplace_back(info->name);
+  if (info && info->name) {
+    listing->sources.push_back(SourceInfo{info->name, info->description ? info->description : ""});
+  }
 }
 
 }  // namespace
@@ -83,7 +85,7 @@ bool PulseConnection::Ready() {
   return pa_context_get_state(Context()) == PA_CONTEXT_READY;
 }
 
-std::optional<std::vector<std::string>> PulseConnection::SourceNames(pa_usec_t deadline) {
+std::optional<std::vector<SourceInfo>> PulseConnection::Sources(pa_usec_t deadline) {
   const pulse::LoopLock lock(Loop());
   if (pa_context_get_state(Context()) != PA_CONTEXT_READY) return std::nullopt;
   Listing listing(this);
@@ -99,7 +101,7 @@ std::optional<std::vector<std::string>> PulseConnection::SourceNames(pa_usec_t d
     return std::nullopt;
   }
   if (listing.failed) return std::nullopt;
-  return std::move(listing.names);
+  return std::move(listing.sources);
 }
 
 bool PulseConnection::WaitLocked(const std::function<bool()>& done, pa_usec_t deadline) {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "platform/wavein/PulseHandles.h"
+#include "platform/wavein/SoundSources.h"
 
 class PulseConnection {
  public:
@@ -25,7 +25,7 @@ class PulseConnection {
   bool Ready();
   // Window thread, loop unlocked. The server's sources in its own order, or
   // nothing when it does not answer by `deadline`.
-  std::optional<std::vector<std::string>> SourceNames(pa_usec_t deadline);
+  std::optional<std::vector<SourceInfo>> Sources(pa_usec_t deadline);
 
   pa_threaded_mainloop* Loop() const { return loop_.get(); }
   pa_context* Context() const { return context_.get(); }

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QString>
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -33,7 +35,6 @@ struct PulseWaveInService::Device {
   SampleHandoff handoff;
   std::vector<std::byte> arrived;  // collected samples not yet in a buffer
   bool started = false;
-  bool failureLogged = false;
   std::uint64_t lossesLogged = 0;
   std::chrono::steady_clock::time_point lastLossLog{};
   // Last, so it goes first: its callbacks stop before the handoff goes.
@@ -83,13 +84,25 @@ UINT PulseWaveInService::GetNumDevs() {
     qCInfo(lcWaveIn) << "no sound server reachable";
     return 0;
   }
-  const auto sources = connection->SourceNames(deadline);
+  const auto sources = connection->Sources(deadline);
   if (!sources) {
     qCWarning(lcWaveIn) << "the sound server did not list its sources in time";
     connection_.reset();
     return 0;
   }
   return static_cast<UINT>(sources->size());
+}
+
+std::vector<SourceInfo> PulseWaveInService::List() {
+  const pa_usec_t deadline = pulse::DeadlineIn(kServerTimeoutMs);
+  const auto connection = Connection(deadline);
+  if (!connection) return {};
+  auto sources = connection->Sources(deadline);
+  if (!sources) {
+    connection_.reset();
+    return {};
+  }
+  return std::move(*sources);
 }
 
 MMRESULT PulseWaveInService::Open(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format,
@@ -103,14 +116,23 @@ MMRESULT PulseWaveInService::Open(HWAVEIN* handle, UINT deviceId, const WAVEFORM
   const auto connection = Connection(deadline);
   if (!connection) return MMSYSERR_NODRIVER;
   std::string sourceName;  // empty: the server's default source
-  if (deviceId != 0) {
-    const auto sources = connection->SourceNames(deadline);
+  if (deviceId != 0 || !chosen_.empty()) {
+    const auto sources = connection->Sources(deadline);
     if (!sources) {
       connection_.reset();
       return MMSYSERR_NODRIVER;
     }
-    if (deviceId >= sources->size()) return MMSYSERR_BADDEVICEID;
-    sourceName = (*sources)[deviceId];
+    if (deviceId != 0) {
+      if (deviceId >= sources->size()) return MMSYSERR_BADDEVICEID;
+      sourceName = (*sources)[deviceId].name;
+    } else if (std::ranges::any_of(
+                   *sources, [&](const SourceInfo& source) { return source.name == chosen_; })) {
+      sourceName = chosen_;
+    } else {
+      // Unplugged, say; it is used again once it is back.
+      qCWarning(lcWaveIn) << "the chosen source" << QString::fromStdString(chosen_)
+                          << "is gone; recording from the default source";
+    }
   }
 
   const HWAVEIN opened = NewWaveInHandle();
@@ -212,9 +234,9 @@ void PulseWaveInService::Deliver(Device& device) {
                        device.arrived.begin() + static_cast<std::ptrdiff_t>(used));
 
   const SampleHandoff::Report report = device.handoff.Counters();
-  if (report.failed && !device.failureLogged) {
-    device.failureLogged = true;
+  if (report.failed && !device.queue.Lost()) {
     qCWarning(lcWaveIn) << "capture stream lost; the device returns no more blocks";
+    device.queue.AnnounceLoss();
   }
   const auto now = std::chrono::steady_clock::now();
   if (report.losses > device.lossesLogged && now - device.lastLossLog >= kLogInterval) {

@@ -1,5 +1,6 @@
-// The wave input service on a PulseAudio server. Device 0 is the server's
-// default source; the server resamples to exactly the rate asked for.
+// The wave input service on a PulseAudio server. Device 0 is the chosen
+// source, or the server's default one while none is chosen or the chosen
+// one has gone; the server resamples to exactly the rate asked for.
 //
 // Threads: every public function runs on the window thread, the one that
 // constructs the service. PulseAudio's loop thread only stages samples and
@@ -11,13 +12,16 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/wavein/PulseCaptureStream.h"
+#include "platform/wavein/SoundSources.h"
 #include "platform/wavein/WaveIn.h"
 
 class QObject;
 
-class PulseWaveInService final : public WaveInService {
+class PulseWaveInService final : public WaveInService, public SoundSources {
  public:
   PulseWaveInService();
   ~PulseWaveInService() override;
@@ -38,6 +42,10 @@ class PulseWaveInService final : public WaveInService {
   // comes first.
   MMRESULT Close(HWAVEIN handle) override;
 
+  SoundSources* Sources() override { return this; }
+  std::vector<SourceInfo> List() override;
+  void SetChosen(const std::string& name) override { chosen_ = name; }
+
   // The stream's latency and fragment size as the server reports them, for
   // measurements and diagnostics.
   std::optional<PulseCaptureStream::Timing> StreamTiming(HWAVEIN handle);
@@ -55,6 +63,7 @@ class PulseWaveInService final : public WaveInService {
   std::atomic<std::uint64_t> wakeUpsPosted_{0};  // by the loop thread
   std::unique_ptr<QObject> receiver_;
   std::shared_ptr<PulseConnection> connection_;
+  std::string chosen_;  // device 0's source; empty: the server's default
   // Destroyed first: a device's stream stops its callbacks before the
   // receiver they post to goes away.
   std::map<HWAVEIN, std::unique_ptr<Device>> devices_;

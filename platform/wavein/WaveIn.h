@@ -5,7 +5,8 @@
 // Every function is called on the window's thread. A buffer returned by the
 // device (filled, or handed back by a reset) is announced by posting
 // MM_WIM_DATA to the window given at open, one message per buffer, in the
-// order the buffers are returned.
+// order the buffers are returned. A device whose stream fails for good posts
+// WIM_LOST to the same window, once.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,14 @@
 #include "platform/wavein/WaveInTypes.h"
 #include "platform/wavein/WindowHandle.h"
 
+class SoundSources;
+
 class WaveInService {
  public:
   virtual ~WaveInService() = default;
+  // The sources behind device 0, when the service knows a sound server's
+  // sources; null otherwise.
+  virtual SoundSources* Sources() { return nullptr; }
   // Number of input devices; 0 when none can be reached.
   virtual UINT GetNumDevs() = 0;
   // Opens device `deviceId` in `format`; on failure *handle is 0.

@@ -82,3 +82,9 @@ void WaveInQueue::ReturnAll(std::span<const std::byte> headSamples) {
   ReturnHead(headSamples);
   while (!queue_.empty()) ReturnHead({});
 }
+
+void WaveInQueue::AnnounceLoss() {
+  if (lost_) return;
+  lost_ = true;
+  PostMessageTo(window_, TMessage{WIM_LOST, handle_, 0, 0});
+}

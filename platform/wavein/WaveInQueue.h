@@ -1,5 +1,6 @@
 // The buffer queue of one open wave input device: header preparation, the
-// queue, and handing buffers back with their MM_WIM_DATA. Shared by the
+// queue, handing buffers back with their MM_WIM_DATA, and the one notice of
+// a lost stream. Shared by the
 // PulseAudio service and the scripted test service so both keep the same
 // rules. Window thread only.
 #pragma once
@@ -45,10 +46,16 @@ class WaveInQueue {
   // empty, each with its notification, in queue order.
   void ReturnAll(std::span<const std::byte> headSamples);
 
+  // The device's stream has failed for good: posts WIM_LOST, the first time
+  // only. Queued buffers stay queued until a reset hands them back.
+  void AnnounceLoss();
+  bool Lost() const { return lost_; }
+
  private:
   HWAVEIN handle_;
   HWND window_;
   std::deque<WAVEHDR*> queue_;
   std::unordered_set<const WAVEHDR*> prepared_;
   std::size_t capacityBytes_ = 0;
+  bool lost_ = false;
 };

@@ -35,6 +35,12 @@ inline constexpr DWORD WHDR_INQUEUE = 0x10;
 // The block-complete notification posted to the window given at open:
 // WParam carries the device handle, LParam the header's address.
 inline constexpr std::uint32_t MM_WIM_DATA = 0x3C0;
+// Our own notification, posted once to the same window when the device's
+// stream has failed for good (the sound server went away, or its source did
+// with no other to take the stream): no buffer will be filled again. WParam
+// carries the device handle. It lies in the range applications keep for
+// their own messages, clear of the service's notifications.
+inline constexpr std::uint32_t WIM_LOST = 0x8001;
 
 struct WAVEFORMATEX {
   WORD wFormatTag;

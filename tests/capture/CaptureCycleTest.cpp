@@ -1,8 +1,9 @@
 // The capture cycle on the scripted service: the states and transitions of
-// Start/Stop and the block handler, the reopen after a time-base change, and
-// the cases a single buffer makes delicate (a buffer handed back by a reset
-// while its header is queued again, a failed reopen entered again from its
-// own message box).
+// Start/Stop and the block handler, the reopen after a time-base change,
+// the end of capture when the device's stream is lost, and the cases a
+// single buffer makes delicate (a buffer handed back by a reset while its
+// header is queued again, a failed reopen entered again from its own
+// message box).
 #include <QImage>
 
 #include "tests/capture/CaptureFixture.h"
@@ -248,6 +249,80 @@ TEST_F(CaptureCycleTest, FailedReopenEnteredAgainFromItsOwnMessageBox) {
   Press();
   Press();
   EXPECT_EQ(sound.QueuedCount(WaveIn), 1u);
+}
+
+// The open device's stream is lost while capturing: one box, however many
+// notices, with capture stopped before it shows, so the buffer the dead
+// device hands back is dropped inside the box; one press then opens afresh.
+TEST_F(CaptureCycleTest, LostStreamStopsCaptureWithOneBox) {
+  MainForm->TrackBar2->setValue(1);
+  Press();
+  ASSERT_TRUE(Fill(0));
+  Handle();
+  const HWAVEIN lost = WaveIn;
+  const int blocksBefore = blocksHandled;
+
+  ASSERT_TRUE(sound.FailStream());
+  ASSERT_TRUE(sound.FailStream());                          // the device says so once only
+  PostMessageTo(MainForm, TMessage{WIM_LOST, lost, 0, 0});  // and a stray repeat
+  int runningInBox = -1;
+  duringBox = [&] {
+    runningInBox = Running;
+    HandleMessages();
+  };
+  Handle();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            QStringLiteral("Источник звука потерян. Нажмите «Старт/Стоп», чтобы начать снова."));
+  EXPECT_EQ(boxes[0].caption, QStringLiteral("Ошибка"));
+  EXPECT_EQ(boxes[0].flags, MB_ICONERROR);
+  EXPECT_EQ(runningInBox, 0) << "stopped before the box";
+  EXPECT_EQ(blocksHandled, blocksBefore) << "the handed-back block was drawn and queued again";
+  EXPECT_EQ(sound.QueuedCount(lost), 0u);
+  EXPECT_EQ(State(), "Stopped");
+  duringBox = nullptr;
+
+  sound.ClearCalls();
+  Press();
+  EXPECT_EQ(Running, 1) << "one press starts";
+  EXPECT_EQ(Opens(), 1);
+  EXPECT_NE(WaveIn, lost);
+  EXPECT_EQ(sound.OpenDeviceCount(), 1u) << "the dead device was closed";
+  ASSERT_TRUE(Fill(0));
+  Handle();
+  EXPECT_EQ(blocksHandled, blocksBefore + 1);
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A loss notice that comes after the instrument has left the device behind
+// changes nothing: after Stop, after a new Start, after a reopen.
+TEST_F(CaptureCycleTest, LossOfADeviceNoLongerCapturingIsIgnored) {
+  MainForm->TrackBar2->setValue(1);
+  Press();
+  const HWAVEIN first = WaveIn;
+  Press();
+  ASSERT_TRUE(sound.FailStream());
+  Handle();
+  EXPECT_EQ(Running, 0);
+
+  Press();  // a new device; the old one's notice arrives late
+  const HWAVEIN started = WaveIn;
+  ASSERT_NE(started, first);
+  PostMessageTo(MainForm, TMessage{WIM_LOST, first, 0, 0});
+  Handle();
+  EXPECT_EQ(Running, 1);
+
+  // A block, a time-base change, and the device's loss, in that order: the
+  // block's reopen replaces the device before its notice is handled.
+  ASSERT_TRUE(Fill(0));
+  MainForm->TrackBar2->setValue(2);
+  ASSERT_TRUE(sound.FailStream());
+  Handle();
+  EXPECT_NE(WaveIn, started);
+  EXPECT_EQ(Running, 1);
+  ASSERT_TRUE(Fill(0)) << "the new device captures";
+  Handle();
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/InstrumentState.h"
-#include "platform/canvas/Canvas.h"
 #include "platform/wavein/PulseWaveIn.h"
+#include "tests/e2e/ScreenReading.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/WindowTest.h"
@@ -31,16 +31,33 @@ class LiveFixture : public WindowTest {
     return RunEventsUntil([&] { return blocksHandled >= wanted; }, timeout);
   }
 
+  // Start, blocks drawn continuously, Stop: the screen as the last block
+  // left it.
+  QImage CaptureScreen() {
+    using namespace std::chrono_literals;
+    PressStartStop();
+    const bool drawing = WaitForBlocks(100, 20s);
+    PressStartStop();
+    RunEventsFor(50ms);  // a block in flight is dropped at the guard
+    EXPECT_TRUE(drawing) << "blocks handled: " << blocksHandled;
+    EXPECT_EQ(Running, 0);
+    return MainForm->Image1->Picture().copy();
+  }
+
+  // Runs the event loop until the spectrum's highest point stands at
+  // `column` alone: a block of a tone on that bin alone. (A block a few
+  // after it may be spoilt by the tone's player falling behind on a loaded
+  // machine, so one is what is asked for.)
+  bool ShowsPeakAt(int column) {
+    using namespace std::chrono_literals;
+    return RunEventsUntil(
+        [&] {
+          return HighestTracePoint(MainForm->Image1->Picture()).columns == std::vector{column};
+        },
+        10s);
+  }
+
   // Declared first: the server outlives the service and the window.
   PrivatePulse server;
   PulseWaveInService service;
 };
-
-// The rows of column x where the picture holds the trace colour.
-inline std::vector<int> TraceRows(const QImage& picture, int x) {
-  std::vector<int> rows;
-  for (int y = 0; y < picture.height(); ++y) {
-    if (picture.pixel(x, y) == PixelFromColor(TraceColor)) rows.push_back(y);
-  }
-  return rows;
-}

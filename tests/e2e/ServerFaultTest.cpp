@@ -1,52 +1,141 @@
-// The sound server dies while Tarvisk captures: nothing crashes or hangs,
-// capture halts, the next Start reports that there is no device, and once a
-// server is back Stop and Start capture again.
-#include <memory>
+// The sound source goes away while Tarvisk captures. When the stream dies
+// (the server is killed, or its last source removed) capture stops with one
+// box, one press of Start opens afresh, and once the server is back the
+// picture is exact again, all without restarting the program. When the
+// server moves the stream to another source instead, capture goes on.
+#include <QSlider>
+#include <sstream>
 
 #include "tests/e2e/LiveFixture.h"
+#include "tests/e2e/ScreenReading.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
+// Four periods across the screen; in the spectrum, bin 16.
+constexpr double kToneHz = 689.0625;
+// Eight periods; bin 32.
+constexpr double kOtherToneHz = 1378.125;
+const QString kLostText =
+    QStringLiteral("Источник звука потерян. Нажмите «Старт/Стоп», чтобы начать снова.");
+
 class ServerFaultTest : public LiveFixture {
  protected:
-  // A server started after the first one died; it lives until the window
-  // has been switched off.
-  std::unique_ptr<PrivatePulse> revived;
+  // Runs the event loop until a box has been shown, and a while longer, so
+  // that a second box or a late block would show too.
+  void WaitForLossBox() {
+    EXPECT_TRUE(RunEventsUntil([&] { return !boxes.empty(); }, 5s)) << "no box after the loss";
+    const int blocksAtBox = blocksHandled;
+    RunEventsFor(500ms);
+    EXPECT_EQ(blocksHandled, blocksAtBox) << "blocks after the loss";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kLostText);
+    EXPECT_EQ(boxes[0].caption, "Ошибка");
+    EXPECT_EQ(Running, 0) << "the loss stops the instrument";
+  }
+
+  // The press after the loss opens afresh and finds no source: the usual
+  // box of a failed open, after which the instrument counts as running.
+  void PressFindsNoSource() {
+    PressStartStop();
+    RunEventsFor(100ms);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "No WAVE devices present.");
+    EXPECT_EQ(boxes[1].caption, "Ошибка");
+    EXPECT_EQ(Running, 1);
+  }
+
+  // With a source back: Stop (the failed open left the instrument running),
+  // then Start; the tone's waveform is on the screen to within two rows.
+  void ExpectExactPictureAgain() {
+    ASSERT_TRUE(server.PlayTone(kToneHz, 60));
+    PressStartStop();
+    ASSERT_EQ(Running, 0);
+    SineFit fit;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      fit = FitSine(CaptureScreen(), kToneHz);
+      if (fit.worstRows <= 2) break;
+    }
+    EXPECT_LE(fit.worstRows, 2) << "column " << fit.worstColumn << " strays from the tone";
+    EXPECT_EQ(boxes.size(), 2u) << boxes.back().text;
+  }
+
+  // The one recording stream on the server: the index of Tarvisk's
+  // source output.
+  std::string OurSourceOutput() {
+    const auto listing = server.Pactl({"list", "short", "source-outputs"});
+    if (!listing) return {};
+    std::istringstream lines(*listing);
+    std::string line, index;
+    int count = 0;
+    while (std::getline(lines, line)) {
+      if (line.empty()) continue;
+      ++count;
+      index = line.substr(0, line.find('\t'));
+    }
+    return count == 1 ? index : std::string();
+  }
 };
 
-TEST_F(ServerFaultTest, KilledServerHaltsCaptureUntilAServerIsBack) {
-  ASSERT_TRUE(server.PlayTone(1000, 60));
+TEST_F(ServerFaultTest, KilledServerStopsCaptureAndARestartedOneIsCapturedAgain) {
+  ASSERT_TRUE(server.PlayTone(kToneHz, 60));
+  MainForm->TrackBar1->setValue(1);  // the half-scale tone spans most of the screen
   PressStartStop();
   ASSERT_TRUE(WaitForBlocks(20, 20s)) << "blocks handled: " << blocksHandled;
 
   server.Kill();
-  RunEventsFor(300ms);  // blocks staged before the end may still come
-  const int blocksAtEnd = blocksHandled;
-  RunEventsFor(500ms);
-  EXPECT_EQ(blocksHandled, blocksAtEnd) << "blocks from a vanished server";
-  EXPECT_EQ(Running, 1) << "halted, not stopped";
-  EXPECT_TRUE(boxes.empty()) << "a halt is silent: " << boxes.front().text;
+  WaitForLossBox();
+  PressFindsNoSource();
 
+  // The sound system comes back at the same address.
+  ASSERT_TRUE(server.Restart()) << server.Error();
+  ExpectExactPictureAgain();
+}
+
+TEST_F(ServerFaultTest, LastSourceRemovedStopsCaptureLikeAKilledServer) {
+  ASSERT_TRUE(server.PlayTone(kToneHz, 60));
+  MainForm->TrackBar1->setValue(1);
   PressStartStop();
+  ASSERT_TRUE(WaitForBlocks(20, 20s)) << "blocks handled: " << blocksHandled;
+
+  ASSERT_TRUE(server.Pactl({"unload-module", "module-null-sink"}));
+  WaitForLossBox();
+  PressFindsNoSource();
+
+  ASSERT_TRUE(server.AddSink("tarvisk_test", "Null"));
+  ASSERT_TRUE(server.Pactl({"set-default-source", "tarvisk_test.monitor"}));
+  ExpectExactPictureAgain();
+}
+
+// A stream the server moves to another source, by hand or because its
+// source went away while others remain, goes on recording from there.
+TEST_F(ServerFaultTest, StreamMovedToAnotherSourceGoesOn) {
+  const auto second = server.AddSink("tarvisk_second", "Second");
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(server.PlayTone(kToneHz, 60));
+  ASSERT_TRUE(server.PlayToneInto("tarvisk_second", kOtherToneHz, 60));
+  MainForm->TrackBar1->setValue(2);
+  MainForm->SpeedButton7->click();  // spectrum: the two tones peak at bins 16 and 32
   PressStartStop();
-  RunEventsFor(100ms);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "No WAVE devices present.");
-  EXPECT_EQ(boxes[0].caption, "Ошибка");
+  ASSERT_TRUE(WaitForBlocks(20, 20s)) << "blocks handled: " << blocksHandled;
+  EXPECT_TRUE(ShowsPeakAt(16)) << "the default source's tone";
+
+  const std::string stream = OurSourceOutput();
+  ASSERT_FALSE(stream.empty()) << "Tarvisk's stream is not the one recording";
+  ASSERT_TRUE(server.Pactl({"move-source-output", stream, "tarvisk_second.monitor"}));
+  EXPECT_TRUE(ShowsPeakAt(32)) << "the moved stream records the second sink's tone";
+
+  // The source it records from goes; the server takes the stream back to
+  // the default source. (It would take the second tone's player to the
+  // default sink as well, so that tone ends first.)
+  server.StopTone();
+  ASSERT_TRUE(server.PlayTone(kToneHz, 60));
+  ASSERT_TRUE(server.Pactl({"unload-module", std::to_string(*second)}));
+  EXPECT_TRUE(ShowsPeakAt(16)) << "back on the default source";
+  EXPECT_TRUE(WaitForBlocks(20, 10s));
   EXPECT_EQ(Running, 1);
-  EXPECT_EQ(blocksHandled, blocksAtEnd);
-
-  // A new server, as after a restart of the sound system; the press after
-  // the failed Start only stops, the next one opens again.
-  revived = std::make_unique<PrivatePulse>();
-  ASSERT_TRUE(revived->Ready()) << revived->Error();
-  ASSERT_TRUE(revived->PlayTone(1000, 60));
-  PressStartStop();
-  PressStartStop();
-  EXPECT_TRUE(WaitForBlocks(20, 20s)) << "blocks handled: " << blocksHandled;
-  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 
 }  // namespace

@@ -143,12 +143,20 @@ PrivatePulse::PrivatePulse() {
   mkdir(runtime.c_str(), 0700);
   serverAddress_ = "unix:" + runtime + "/pulse/native";
 
-  server_ = Spawn({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "-F", script,
-                   "--use-pid-file=no", "--no-cpu-limit=yes", "--realtime=no", "--high-priority=no",
-                   "--log-target=stderr"},
-                  EnvironmentWith({"HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER"},
-                                  {"HOME=" + home, "XDG_RUNTIME_DIR=" + runtime}),
-                  -1, -1, dir_ + "/server.log");
+  serverCommand_ = {"pulseaudio",
+                    "--daemonize=no",
+                    "--exit-idle-time=-1",
+                    "-n",
+                    "-F",
+                    script,
+                    "--use-pid-file=no",
+                    "--no-cpu-limit=yes",
+                    "--realtime=no",
+                    "--high-priority=no",
+                    "--log-target=stderr"};
+  serverEnvironment_ = EnvironmentWith({"HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER"},
+                                       {"HOME=" + home, "XDG_RUNTIME_DIR=" + runtime});
+  server_ = Spawn(serverCommand_, serverEnvironment_, -1, -1, dir_ + "/server.log");
   if (server_ < 0) {
     error_ = "cannot start pulseaudio";
     return;
@@ -205,16 +213,24 @@ bool PrivatePulse::PlayTone(int frequencyHz, int seconds) {
 }
 
 bool PrivatePulse::PlayTone(double frequencyHz, int seconds) {
+  return StartTone(tone_, "", frequencyHz, seconds);
+}
+
+bool PrivatePulse::PlayToneInto(const std::string& sink, double frequencyHz, int seconds) {
+  return StartTone(sinkTones_[sink], sink, frequencyHz, seconds);
+}
+
+bool PrivatePulse::StartTone(Tone& tone, const std::string& sink, double frequencyHz, int seconds) {
   // Shortest text that reads back as the same double: "1000", "1378.125".
   std::array<char, 32> frequencyText{};
   const auto written =
       std::to_chars(frequencyText.data(), frequencyText.data() + frequencyText.size(), frequencyHz);
   if (written.ec != std::errc()) return false;
-  StopTone();
+  StopTone(tone);
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
   const std::string log = dir_ + "/tone.log";
-  toneSource_ = Spawn({"sox",    "-q",
+  tone.source = Spawn({"sox",    "-q",
                        "-n",     "-t",
                        "raw",    "-r",
                        "44100",  "-e",
@@ -225,21 +241,44 @@ bool PrivatePulse::PlayTone(double frequencyHz, int seconds) {
                        "sine",   std::string(frequencyText.data(), written.ptr),
                        "vol",    "0.5"},
                       EnvironmentWith({}, {}), -1, pipeEnds[1], log);
-  tonePlayer_ = Spawn({"pacat", "--playback", "--raw", "--rate=44100", "--channels=1",
-                       "--format=s16le", "--latency-msec=10", "--client-name=tarvisk-tone"},
-                      EnvironmentWith({}, {}), pipeEnds[0], -1, log);
+  std::vector<std::string> player = {"pacat",
+                                     "--playback",
+                                     "--raw",
+                                     "--rate=44100",
+                                     "--channels=1",
+                                     "--format=s16le",
+                                     "--latency-msec=10",
+                                     "--client-name=tarvisk-tone"};
+  if (!sink.empty()) player.push_back("--device=" + sink);
+  tone.player = Spawn(player, EnvironmentWith({}, {}), pipeEnds[0], -1, log);
   close(pipeEnds[0]);
   close(pipeEnds[1]);
-  if (toneSource_ < 0 || tonePlayer_ < 0) {
-    StopTone();
+  if (tone.source < 0 || tone.player < 0) {
+    StopTone(tone);
     return false;
   }
   return true;
 }
 
+void PrivatePulse::StopTone(Tone& tone) {
+  Stop(tone.source);
+  Stop(tone.player);
+}
+
 void PrivatePulse::StopTone() {
-  Stop(toneSource_);
-  Stop(tonePlayer_);
+  StopTone(tone_);
+  for (auto& [sink, tone] : sinkTones_) StopTone(tone);
+}
+
+std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::string& description) {
+  const auto index = Pactl({"load-module", "module-null-sink", "sink_name=" + name, "rate=44100",
+                            "sink_properties=device.description=" + description});
+  int module = -1;
+  if (!index ||
+      std::from_chars(index->data(), index->data() + index->size(), module).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return module;
 }
 
 void PrivatePulse::Freeze() {
@@ -255,4 +294,43 @@ void PrivatePulse::Kill() {
   kill(server_, SIGKILL);
   Reap(server_, 5s);
   server_ = -1;
+}
+
+bool PrivatePulse::Restart() {
+  if (serverCommand_.empty()) return false;
+  Kill();
+  server_ = Spawn(serverCommand_, serverEnvironment_, -1, -1, dir_ + "/server.log");
+  if (server_ < 0) {
+    error_ = "cannot start pulseaudio again";
+    ready_ = false;
+    return false;
+  }
+  ready_ = WaitUntilAnswering();
+  return ready_;
+}
+
+std::optional<std::string> PrivatePulse::Pactl(std::vector<std::string> arguments) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
+  arguments.insert(arguments.begin(), "pactl");
+  const pid_t pactl =
+      Spawn(std::move(arguments), EnvironmentWith({}, {}), -1, pipeEnds[1], dir_ + "/pactl.log");
+  close(pipeEnds[1]);
+  std::string output;
+  std::array<char, 4096> chunk{};
+  ssize_t got = 0;
+  while (pactl > 0 && (got = read(pipeEnds[0], chunk.data(), chunk.size())) != 0) {
+    if (got > 0) {
+      output.append(chunk.data(), static_cast<std::size_t>(got));
+    } else if (errno != EINTR) {
+      break;
+    }
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  if (pactl <= 0 || waitpid(pactl, &status, 0) != pactl || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return output;
 }

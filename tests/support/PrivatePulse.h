@@ -2,13 +2,16 @@
 // default source, in a fresh temporary HOME and runtime directory, so a test
 // never depends on (or disturbs) a session's sound server. While it lives the
 // test process's client environment points at it. It can play a tone into
-// the sink, and be frozen or killed mid-test. Everything it started is
+// the sink, and be frozen, killed or restarted mid-test. Everything it started is
 // stopped by process id when it goes, also when the test fails.
 #pragma once
 
 #include <sys/types.h>
 
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 class PrivatePulse {
  public:
@@ -30,20 +33,44 @@ class PrivatePulse {
   bool PlayTone(int frequencyHz, int seconds);
   // The same for a frequency that is not a whole number of hertz.
   bool PlayTone(double frequencyHz, int seconds);
-  void StopTone();
+  // The same into the sink named, beside the tone PlayTone plays; replaces a
+  // tone already playing into that sink.
+  bool PlayToneInto(const std::string& sink, double frequencyHz, int seconds);
+  void StopTone();  // every tone
+
+  // Adds a null sink at 44100 samples/s; the server describes its monitor as
+  // "Monitor of <description>". One word, which every server's module
+  // parser takes alike. The index of its module, for unload-module.
+  std::optional<int> AddSink(const std::string& name, const std::string& description);
 
   void Freeze();  // SIGSTOP: the server stalls, sockets stay open
   void Thaw();    // SIGCONT
   void Kill();    // SIGKILL and reap: the server vanishes
+  // Starts the server again in the same runtime directory, as a sound
+  // system that comes back: clients find it at the same address. Kills a
+  // server still running first. Returns Ready().
+  bool Restart();
+
+  // Runs pactl against the server; its standard output when it succeeds.
+  std::optional<std::string> Pactl(std::vector<std::string> arguments);
 
  private:
   bool WaitUntilAnswering();
 
   std::string dir_;  // temporary root holding home/, run/, the script and the log
   std::string serverAddress_;
+  std::vector<std::string> serverCommand_, serverEnvironment_;  // kept for Restart
   pid_t server_ = -1;
-  pid_t toneSource_ = -1;
-  pid_t tonePlayer_ = -1;
+  // A tone: its generator and the player that feeds it to a sink.
+  struct Tone {
+    pid_t source = -1;
+    pid_t player = -1;
+  };
+  bool StartTone(Tone& tone, const std::string& sink, double frequencyHz, int seconds);
+  void StopTone(Tone& tone);
+
+  Tone tone_;                              // into the default sink
+  std::map<std::string, Tone> sinkTones_;  // into the sinks named
   bool ready_ = false;
   std::string error_;
   // The client environment before we changed it; restored at the end.

@@ -46,8 +46,15 @@ std::size_t ScriptedWaveIn::QueuedCount(HWAVEIN handle) const {
 
 bool ScriptedWaveIn::CompleteBuffer(std::span<const std::int16_t> samples) {
   Device* device = Find(OpenHandle());
-  if (!device || !device->started || device->queue.Empty()) return false;
+  if (!device || !device->started || device->queue.Empty() || device->queue.Lost()) return false;
   device->queue.ReturnHead(std::as_bytes(samples));
+  return true;
+}
+
+bool ScriptedWaveIn::FailStream() {
+  Device* device = Find(OpenHandle());
+  if (!device) return false;
+  device->queue.AnnounceLoss();
   return true;
 }
 
@@ -60,6 +67,7 @@ MMRESULT ScriptedWaveIn::Open(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX
                               HWND window, std::uintptr_t, DWORD flags) {
   if (format) lastFormat_ = *format;
   lastWindow_ = window;
+  lastSource_ = chosen_;
   if (!handle) return Record("Open", 0, nullptr, MMSYSERR_INVALPARAM);
   *handle = 0;
   MMRESULT result = MMSYSERR_NOERROR;

@@ -1,7 +1,8 @@
 // A scripted wave input service for tests of the capture code. It keeps the
 // queue rules of the real service, records every call in order, can be told
-// to have no devices or to refuse an open or a queueing, and completes the
-// head buffer when the test says so. Window thread only.
+// to have no devices or to refuse an open or a queueing, lists the sources
+// it is given and notes the chosen one at each open, and completes the head
+// buffer or loses the stream when the test says so. Window thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/wavein/SoundSources.h"
 #include "platform/wavein/WaveIn.h"
 #include "platform/wavein/WaveInQueue.h"
 
-class ScriptedWaveIn final : public WaveInService {
+class ScriptedWaveIn final : public WaveInService, public SoundSources {
  public:
   struct Call {
     std::string op;         // "GetNumDevs", "Open", "PrepareHeader", ... "Close"
@@ -33,6 +35,12 @@ class ScriptedWaveIn final : public WaveInService {
   void SetOpenResult(MMRESULT result) { openResult_ = result; }
   void SetAddBufferResult(MMRESULT result) { addBufferResult_ = result; }
 
+  // The sources List gives; none until set.
+  void SetSources(std::vector<SourceInfo> sources) { sources_ = std::move(sources); }
+  // The source chosen now, and the one device 0 was opened from last.
+  const std::string& Chosen() const { return chosen_; }
+  const std::string& LastSource() const { return lastSource_; }
+
   const std::vector<Call>& Calls() const { return calls_; }
   std::vector<std::string> Ops() const;  // the op names alone, in order
   void ClearCalls() { calls_.clear(); }
@@ -51,6 +59,10 @@ class ScriptedWaveIn final : public WaveInService {
   // device does when a block is full. False, touching nothing, when no
   // device is open, input is not started or nothing is queued.
   bool CompleteBuffer(std::span<const std::int16_t> samples);
+  // The stream of the most recently opened device fails for good, as when
+  // the sound server dies: WIM_LOST is posted (once per device) and no
+  // buffer is filled again. False when no device is open.
+  bool FailStream();
 
   UINT GetNumDevs() override;
   MMRESULT Open(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format, HWND window,
@@ -62,6 +74,10 @@ class ScriptedWaveIn final : public WaveInService {
   MMRESULT Stop(HWAVEIN handle) override;
   MMRESULT Reset(HWAVEIN handle) override;
   MMRESULT Close(HWAVEIN handle) override;
+
+  SoundSources* Sources() override { return this; }
+  std::vector<SourceInfo> List() override { return sources_; }
+  void SetChosen(const std::string& name) override { chosen_ = name; }
 
  private:
   struct Device {
@@ -81,4 +97,6 @@ class ScriptedWaveIn final : public WaveInService {
   std::map<HWAVEIN, Device> devices_;  // handles only grow: the last is the newest
   WAVEFORMATEX lastFormat_{};
   HWND lastWindow_ = nullptr;
+  std::vector<SourceInfo> sources_;
+  std::string chosen_, lastSource_;
 };

@@ -1,6 +1,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 #include "app/TMainForm.h"
 #include "capture/SpectrumWorkMemory.h"
@@ -12,6 +13,9 @@
 class WindowHarness::Impl {
  public:
   Impl(WaveInService* service, Hooks hooks) : hooks_(std::move(hooks)), service_(service) {
+    // The window reads its remembered sound source; never the user's. (Test
+    // mains go further and give each process settings of its own.)
+    QStandardPaths::setTestModeEnabled(true);
     ResetInstrumentState();
     globalmemory::ResetFaults();
     liveBefore_ = globalmemory::LiveBlocks();

@@ -1,6 +1,7 @@
 // Tarvisk's main window as every window test and benchmark sets it up: from
 // the instrument's initial state, on the wave input service given, with each
-// message box handed to a hook instead of shown. When it ends, the window is
+// message box handed to a hook instead of shown, and settings kept apart
+// from the user's. When it ends, the window is
 // switched off as the power button does, deleted with every notification
 // still posted to it, and the memory the device kept is released, so that
 // the leak and double-release counts it reports see only real faults.

@@ -1,12 +1,16 @@
 // The GoogleTest fixture of every test that needs Tarvisk's main window: the
 // window harness made afresh for each test, the message boxes it shows
-// collected in `boxes`, the blocks handled in full counted, and at the end
-// a check that no memory block leaked or was released twice.
+// collected in `boxes`, the blocks handled in full counted, the screen's
+// menu at hand, and at the end a check that no memory block leaked or was
+// released twice.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -52,6 +56,29 @@ class WindowTest : public testing::Test {
   // Delivers every message posted to the window so far.
   void HandleMessages() { QCoreApplication::sendPostedEvents(MainForm); }
   void PressStartStop() { MainForm->SpeedButton1->click(); }
+  // Right-clicks the middle of the screen, as the user opens its menu of
+  // sound sources; the menu that is up then, or null.
+  QMenu* OpenScreenMenu() {
+    const QPoint middle(MainForm->Image1->width() / 2, MainForm->Image1->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, middle,
+                            MainForm->Image1->mapToGlobal(middle));
+    QCoreApplication::sendEvent(MainForm->Image1, &click);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+  // Right-clicks the screen and clicks the entry `text` of its menu, which
+  // then closes. False when the menu has no such entry.
+  bool ChooseInScreenMenu(const QString& text) {
+    QMenu* menu = OpenScreenMenu();
+    if (!menu) return false;
+    for (QAction* action : menu->actions()) {
+      if (action->text() != text) continue;
+      action->trigger();
+      menu->close();
+      return true;
+    }
+    menu->close();
+    return false;
+  }
   // Global-memory blocks that were live before the window was made.
   std::size_t LiveBlocksBefore() const { return liveBefore_; }
 

@@ -1,7 +1,7 @@
 // The PulseAudio wave input service against a private server: a known tone
 // comes back at every rate in full blocks, the queue rules hold on the real
 // device, and a server that stalls or vanishes costs a bounded wait, never a
-// hang or a crash.
+// hang or a crash; a vanished one is told to the window once.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -38,6 +38,10 @@ struct Capture {
   }
 
   void OnMessage(const TMessage& message) {
+    if (message.Msg == WIM_LOST && message.WParam == handle) {
+      ++losses;
+      return;
+    }
     if (message.Msg != MM_WIM_DATA || message.WParam != handle ||
         message.LParam != reinterpret_cast<std::intptr_t>(&header)) {
       ++strangeMessages;
@@ -73,6 +77,7 @@ struct Capture {
   std::vector<std::vector<std::int16_t>> blocks;
   int strangeMessages = 0;
   int partialBlocks = 0;
+  int losses = 0;  // WIM_LOST notices for this device
 };
 
 int ZeroCrossings(const std::vector<std::int16_t>& block) {
@@ -138,6 +143,7 @@ TEST_P(PulseToneTest, ToneComesBackInFullBlocksAtTheRequestedRate) {
   capture.wanted = 0;
   EXPECT_EQ(capture.strangeMessages, 0);
   EXPECT_EQ(capture.partialBlocks, 0);
+  EXPECT_EQ(capture.losses, 0);
   ASSERT_EQ(toneBlocks.size(), kMeasured) << "blocks with the tone throughout";
 
   // 1 kHz crosses zero 2000 times a second; a block window can gain or lose
@@ -156,8 +162,12 @@ TEST_P(PulseToneTest, ToneComesBackInFullBlocksAtTheRequestedRate) {
 INSTANTIATE_TEST_SUITE_P(SevenRates, PulseToneTest,
                          testing::Values(44100, 32000, 22050, 16000, 11025, 8000, 6000));
 
-TEST_F(PulseServerTest, CountsTheServersSources) {
+TEST_F(PulseServerTest, CountsAndListsTheServersSources) {
   EXPECT_EQ(service.GetNumDevs(), 1U) << "the null sink's monitor";
+  const std::vector<SourceInfo> sources = service.List();
+  ASSERT_EQ(sources.size(), 1U);
+  EXPECT_EQ(sources[0].name, "tarvisk_test.monitor");
+  EXPECT_TRUE(sources[0].description.starts_with("Monitor of ")) << sources[0].description;
   const WAVEFORMATEX format = MonoFormat(8000);
   HWAVEIN handle = 5;
   MessageRecorder window;
@@ -290,10 +300,12 @@ TEST_F(PulseTroubleTest, VanishedServerEndsTheBlocksAndNothingHangs) {
   ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
 
   server.Kill();
+  EXPECT_TRUE(RunEventsUntil([&] { return capture.losses == 1; }, 2s)) << "the loss is told";
   RunEventsFor(300ms);  // blocks staged before the end may still arrive
   const std::size_t blocksAtEnd = capture.blocks.size();
   RunEventsFor(300ms);
   EXPECT_EQ(capture.blocks.size(), blocksAtEnd) << "blocks from a vanished server";
+  EXPECT_EQ(capture.losses, 1) << "once per device";
 
   capture.wanted = 0;  // what comes back now stays back
   const auto start = Clock::now();

@@ -1,0 +1,70 @@
+// The screen's menu of sound sources and the remembered choice.
+#include "app/SourceMenu.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QSettings>
+#include <algorithm>
+#include <vector>
+
+#include "app/InstrumentState.h"
+#include "app/TMainForm.h"
+#include "platform/wavein/SoundSources.h"
+#include "platform/wavein/WaveIn.h"
+
+namespace {
+
+// The settings file of the program, and the source's key in it: the
+// server's name for the source, empty for its default.
+QSettings Settings() { return QSettings(QStringLiteral("Tarvisk"), QStringLiteral("Ombrel")); }
+const QString kSourceKey = QStringLiteral("capture/source");
+
+void TellService(const std::string& name) {
+  if (SoundSources* sources = CurrentWaveInService().Sources()) sources->SetChosen(name);
+}
+
+}  // namespace
+
+void FillSourceMenu(QMenu& menu) {
+  SoundSources* service = CurrentWaveInService().Sources();
+  const std::vector<SourceInfo> sources = service ? service->List() : std::vector<SourceInfo>{};
+  // A remembered source that is not there now is not what capture uses:
+  // the default is, until the source comes back.
+  const bool listed = std::ranges::any_of(
+      sources, [](const SourceInfo& source) { return source.name == RequestedSource; });
+  const std::string current = listed ? RequestedSource : std::string();
+
+  auto* group = new QActionGroup(&menu);
+  auto add = [&](const QString& text, const std::string& name) {
+    QAction* action = menu.addAction(text);
+    action->setCheckable(true);
+    action->setChecked(name == current);
+    group->addAction(action);
+    QObject::connect(action, &QAction::triggered, &menu, [name] { ChooseSource(name); });
+  };
+  add(QString::fromUtf8(kDefaultSourceEntry), std::string());
+  if (!sources.empty()) menu.addSeparator();
+  for (const SourceInfo& source : sources) {
+    add(QString::fromStdString(source.description.empty() ? source.name : source.description),
+        source.name);
+  }
+}
+
+void ChooseSource(const std::string& name) {
+  Settings().setValue(kSourceKey, QString::fromStdString(name));
+  TellService(name);
+  RequestedSource = name;
+}
+
+void RestoreSource() {
+  const std::string name = Settings().value(kSourceKey).toString().toStdString();
+  TellService(name);
+  RequestedSource = name;
+}
+
+void TMainForm::Image1ContextPopup(QObject*, const QPoint& at) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  FillSourceMenu(*menu);
+  menu->popup(Image1->mapToGlobal(at));
+}
