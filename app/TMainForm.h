@@ -12,6 +12,8 @@
 #include "platform/widgets/Form.h"
 #include "ui_TMainForm.h"
 
+class HelpWindow;
+
 // The controls (Image1 ... Label12) are the layout's own members, made by
 // the generated layout class from resources/TMainForm.ui.
 class TMainForm : public TForm, public Ui::TMainFormLayout {
@@ -39,16 +41,17 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void SpeedButton7Click(QObject* Sender);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BindEvents();
+  // The help topic of the control with the focus, in the help window.
   void ShowHelp();
   // Resets, stops and closes the device once, before the window goes.
   void ReleaseDevice();
 
   bool deviceReleased_ = false;
+  HelpWindow* help_ = nullptr;  // made at the first request for help
 };
 
 extern TMainForm* MainForm;
