@@ -82,7 +82,7 @@ void ProgramUnderX::StartX() {
   setenv("DISPLAY", display_.c_str(), 1);
 }
 
-void ProgramUnderX::StartProgram() {
+void ProgramUnderX::StartProgram(const std::string& executable) {
   program_ = fork();
   ASSERT_GE(program_, 0);
   if (program_ == 0) {
@@ -95,14 +95,20 @@ void ProgramUnderX::StartProgram() {
     const char* lsan = std::getenv("LSAN_OPTIONS");
     const std::string suppressions = "suppressions=" + (root_ / "lsan.supp").string();
     setenv("LSAN_OPTIONS", (lsan ? std::string(lsan) + ":" : "").append(suppressions).c_str(), 1);
-    execl(TARVISK_OMBREL, "ombrel", static_cast<char*>(nullptr));
+    execl(executable.c_str(), "ombrel", static_cast<char*>(nullptr));
     _exit(127);
   }
+  window_ = WaitForWindow("^Tarvisk$");
+  ASSERT_FALSE(window_.empty()) << "no Tarvisk window appeared";
+}
+
+std::string ProgramUnderX::WaitForWindow(const std::string& pattern) {
   std::string out;
-  ASSERT_TRUE(
-      Poll([&] { return Capture("xdotool search --onlyvisible --name '^Tarvisk$'", &out); }, 20s))
-      << "no Tarvisk window appeared";
-  window_ = out.substr(0, out.find('\n'));
+  if (!Poll([&] { return Capture("xdotool search --onlyvisible --name '" + pattern + "'", &out); },
+            20s)) {
+    return {};
+  }
+  return out.substr(0, out.find('\n'));
 }
 
 void ProgramUnderX::Click(Point at) {
@@ -114,9 +120,10 @@ void ProgramUnderX::Click(Point at) {
                       &out));
 }
 
-void ProgramUnderX::Type(const std::string& keys) {
+void ProgramUnderX::Type(const std::string& keys, const std::string& window) {
   std::string out;
-  ASSERT_TRUE(Capture("xdotool windowfocus --sync " + window_ + " key " + keys, &out));
+  ASSERT_TRUE(Capture(
+      "xdotool windowfocus --sync " + (window.empty() ? window_ : window) + " key " + keys, &out));
 }
 
 QImage ProgramUnderX::Screenshot() {

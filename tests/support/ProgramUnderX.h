@@ -30,14 +30,16 @@ class ProgramUnderX : public testing::Test {
 
   // Starts the program in its own working directory and waits for its
   // window.
-  void StartProgram();
+  void StartProgram(const std::string& executable = TARVISK_OMBREL);
+  // The id of a visible window whose title matches `pattern`, once there is one.
+  std::string WaitForWindow(const std::string& pattern);
 
   // A click at a window-relative point; the pointer then leaves the window,
   // so no hover look stays behind in a screenshot.
   void Click(Point at);
-  // Keys as xdotool names them ("ctrl+q", "F1 Tab"), typed into the program's
-  // window after giving it the focus.
-  void Type(const std::string& keys);
+  // Keys as xdotool names them ("ctrl+q", "F1 Tab"), typed into a window of
+  // the program (its main window unless named) after giving it the focus.
+  void Type(const std::string& keys, const std::string& window = {});
   // The window as the screen shows it now; null when it cannot be taken.
   QImage Screenshot();
   // The part `area` of the window once it differs from `before` (when given)
