@@ -2,11 +2,12 @@
 // its controls, their handlers and the operations of the capture cycle; the
 // instrument's state is program-wide (InstrumentState.h).
 //
-// Who does what: TMainForm.cpp builds the window, binds the controls to
-// their handlers and routes messages; PanelSettings.cpp, PanelCommands.cpp
-// and ScreenExport.cpp hold the handlers; capture/ holds the device's open,
-// release and the capture cycle. Calls go one way, from the binding to the
-// handlers to the device.
+// Who does what: TMainForm.cpp builds the window, binds the controls and
+// keys to their handlers and routes messages; PanelSettings.cpp,
+// PanelCommands.cpp and ScreenExport.cpp hold the handlers, PanelHelp.cpp
+// the answer to F1; capture/ holds the device's open, release and the
+// capture cycle. Calls go one way, from the binding to the handlers to the
+// device.
 #pragma once
 
 #include "platform/widgets/Form.h"
