@@ -105,10 +105,13 @@ TEST_F(PanelUnderXTest, CtrlQSwitchesOffWithExitCodeZero) {
 
 // Run from the build tree, the program reads the pages of the source tree;
 // the tests run under a plain locale, so the pages are the English ones.
+// The help window does not keep a switched-off program alive.
 TEST_F(PanelUnderXTest, F1ShowsTheTrackBarsPageFromTheBuildTree) {
   StartProgram();
   Type("F1");
   EXPECT_FALSE(WaitForWindow("the track bars$").empty()) << "no help window";
+  Type("ctrl+q");
+  EXPECT_EQ(ExitCode(10s), 0);
 }
 
 // Installed by the build's own install rules into a prefix of the test's:
