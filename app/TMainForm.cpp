@@ -1,12 +1,9 @@
 #include "app/TMainForm.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QScreen>
-#include <QUrl>
+#include <QShortcut>
 
 #include "app/InstrumentState.h"
 #include "app/SourceMenu.h"
@@ -52,6 +49,22 @@ void TMainForm::BindEvents() {
   Image1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Image1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { Image1ContextPopup(Image1, at); });
+
+  // Keys of the whole window, whichever control has the focus. A shortcut
+  // takes its key before the focused control sees it, so Space never
+  // reaches a track bar or a button as a key of its own. Held keys do not
+  // repeat: a held Space would flicker between start and stop.
+  const auto bindKey = [this](const QKeySequence& keys, auto&& action) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  bindKey(QKeySequence(Qt::Key_Space), [this] { SpeedButton1->click(); });
+  bindKey(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { SpeedButton4->click(); });
+  bindKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SpeedButton5->click(); });
+  bindKey(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { SpeedButton2->click(); });
+  bindKey(QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
 }
 
 void TMainForm::FormCreate(QObject* Sender) {
@@ -78,24 +91,4 @@ void TMainForm::Dispatch(TMessage& message) {
     return;
   }
   TForm::Dispatch(message);
-}
-
-void TMainForm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    ShowHelp();
-    return;
-  }
-  TForm::keyPressEvent(event);
-}
-
-void TMainForm::ShowHelp() {
-  // The help file is only named by the application; the desktop opens it
-  // with whatever it associates with the file.
-  const QString file = Application ? Application->HelpFile : QString();
-  if (file.isEmpty() || !QFileInfo::exists(file)) {
-    Application->MessageBox(QStringLiteral("Help file \"%1\" not found.").arg(file),
-                            Application->Title, MB_ICONERROR);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
 }

@@ -2,15 +2,18 @@
 // its controls, their handlers and the operations of the capture cycle; the
 // instrument's state is program-wide (InstrumentState.h).
 //
-// Who does what: TMainForm.cpp builds the window, binds the controls to
-// their handlers and routes messages; PanelSettings.cpp, PanelCommands.cpp,
-// ScreenExport.cpp and SourceMenu.cpp hold the handlers; capture/ holds the
-// device's open, release and the capture cycle. Calls go one way, from the
-// binding to the handlers to the device.
+// Who does what: TMainForm.cpp builds the window, binds the controls and
+// keys to their handlers and routes messages; PanelSettings.cpp,
+// PanelCommands.cpp, ScreenExport.cpp and SourceMenu.cpp hold the handlers,
+// PanelHelp.cpp the answer to F1; capture/ holds the device's open, release
+// and the capture cycle. Calls go one way, from the binding to the handlers
+// to the device.
 #pragma once
 
 #include "platform/widgets/Form.h"
 #include "ui_TMainForm.h"
+
+class HelpWindow;
 
 // The controls (Image1 ... Label12) are the layout's own members, made by
 // the generated layout class from resources/TMainForm.ui.
@@ -43,16 +46,17 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void Image1ContextPopup(QObject* Sender, const QPoint& at);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BindEvents();
+  // The help topic of the control with the focus, in the help window.
   void ShowHelp();
   // Resets, stops and closes the device once, before the window goes.
   void ReleaseDevice();
 
   bool deviceReleased_ = false;
+  HelpWindow* help_ = nullptr;  // made at the first request for help
 };
 
 extern TMainForm* MainForm;

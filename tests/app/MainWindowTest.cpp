@@ -7,13 +7,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
 #include "platform/widgets/Application.h"
+#include "tests/support/PanelAreas.h"
 #include "tests/support/WindowTest.h"
 
 namespace {
@@ -127,6 +127,22 @@ TEST_F(MainWindowTest, TrackBars) {
   EXPECT_EQ(nextTabStop(MainForm->TrackBar2), MainForm->TrackBar1);
 }
 
+// The areas that the tests under an X server press in and read back are
+// where the window has them.
+TEST_F(MainWindowTest, PanelAreasTableMatchesTheWindow) {
+  auto inWindow = [](const QWidget* widget) {
+    return QRect(widget->mapTo(MainForm, QPoint(0, 0)), widget->size());
+  };
+  EXPECT_EQ(PanelArea("gain"), inWindow(MainForm->TrackBar1));
+  EXPECT_EQ(PanelArea("timebase"), inWindow(MainForm->TrackBar2));
+  QRect captions;
+  for (const QLabel* label : {MainForm->Label2, MainForm->Label7, MainForm->Label9,
+                              MainForm->Label10, MainForm->Label11}) {
+    captions |= inWindow(label);
+  }
+  EXPECT_EQ(PanelArea("captions"), captions);
+}
+
 TEST_F(MainWindowTest, StartUpState) {
   EXPECT_EQ(GainDivisor, 40000u);
   EXPECT_EQ(RequestedTimeBase, 0);
@@ -173,15 +189,6 @@ TEST_F(MainWindowTest, OnlyTheBlockNotificationReachesTheBlockHandler) {
   QCoreApplication::sendPostedEvents(MainForm);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], 0x3C1u);
-}
-
-TEST_F(MainWindowTest, HelpWithoutItsFileSaysSo) {
-  Application->HelpFile = QStringLiteral("/nonexistent/OMBREL.HLP");
-  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-  QCoreApplication::sendEvent(MainForm, &f1);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("/nonexistent/OMBREL.HLP")));
-  EXPECT_EQ(boxes[0].caption, "Ombrel");
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "app/HelpWindow.h"
+
+#include <QUrl>
+
+HelpWindow::HelpWindow(QWidget* owner) : QTextBrowser(owner) {
+  // A window of its own, above the panel it belongs to; as its child it is
+  // not a main window, so switching the instrument off still ends the
+  // program while the help is open.
+  setWindowFlag(Qt::Window);
+  // The panel's small control font is too small to read pages in.
+  setStyleSheet(QStringLiteral("font: 14px \"Liberation Sans\";"));
+  setOpenExternalLinks(true);
+  resize(560, 480);
+  connect(this, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(documentTitle()); });
+}
+
+void HelpWindow::ShowPage(const QString& file) {
+  setSource(QUrl::fromLocalFile(file));
+  show();
+  raise();
+  activateWindow();
+}

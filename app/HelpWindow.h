@@ -1,0 +1,16 @@
+// The program's small help window: shows the help pages and follows the
+// links between them, so help works with no browser installed. One window
+// serves every request; it closes with the program.
+#pragma once
+
+#include <QTextBrowser>
+
+class HelpWindow : public QTextBrowser {
+  Q_OBJECT
+
+ public:
+  explicit HelpWindow(QWidget* owner);
+
+  // Shows the page in `file` and brings the window to the front.
+  void ShowPage(const QString& file);
+};
