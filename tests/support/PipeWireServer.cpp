@@ -20,6 +20,9 @@
 //   XDG_RUNTIME_DIR, PIPEWIRE_RUNTIME_DIR  where pipewire-0 is made and found
 //   PULSE_RUNTIME_PATH  where pipewire-pulse makes its "native" socket: the
 //       path a private pulseaudio uses, so clients find either alike
+//   PIPEWIRE_DEBUG, WIREPLUMBER_DEBUG  passed on when set, for a developer
+//       who wants more in the logs (Log())
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +78,12 @@ bool PrivatePulse::StartPipeWire(Deadline deadline) {
                         "XDG_RUNTIME_DIR=" + run,
                         "PIPEWIRE_RUNTIME_DIR=" + run,
                         "PULSE_RUNTIME_PATH=" + run + "/pulse"};
+  // Their logs' detail, when a developer asks for it.
+  for (const char* name : {"PIPEWIRE_DEBUG", "WIREPLUMBER_DEBUG"}) {
+    if (const char* value = std::getenv(name)) {
+      daemonEnvironment_.push_back(std::string(name) + "=" + value);
+    }
+  }
 
   // A pipewire killed earlier leaves its socket behind, and a client
   // connecting to that gets "Host is down".

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <csignal>
@@ -259,6 +260,46 @@ bool PrivatePulse::Restart() {
   Kill();
   ready_ = Start();
   return ready_;
+}
+
+namespace {
+
+// The first column of the line of `pactl list short ...` whose second
+// column is `name`, or of the line whose first column is `index`, and so on.
+std::string Column(const std::string& listing, std::size_t keyColumn, const std::string& key,
+                   std::size_t wanted) {
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> columns;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '\t');) columns.push_back(field);
+    if (columns.size() > std::max(keyColumn, wanted) && columns[keyColumn] == key) {
+      return columns[wanted];
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool PrivatePulse::MoveSourceOutput(const std::string& sourceOutput, const std::string& source) {
+  const auto sources = Pactl({"list", "short", "sources"});
+  const std::string sourceIndex = sources ? Column(*sources, 1, source, 0) : "";
+  if (sourceIndex.empty()) return false;
+  const auto there = [&] {
+    const auto outputs = Pactl({"list", "short", "source-outputs"});
+    return outputs && Column(*outputs, 0, sourceOutput, 1) == sourceIndex;
+  };
+  // PipeWire acknowledges a move and yet, often, leaves the stream where it
+  // was: its session manager drops the request. A mixer's user would move
+  // it again; so does this.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (!Pactl({"move-source-output", sourceOutput, source})) return false;
+    if (WaitFor("the stream on " + source, there, std::chrono::steady_clock::now() + 1s)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<std::string> PrivatePulse::Pactl(std::vector<std::string> arguments) {

@@ -58,6 +58,11 @@ class PrivatePulse {
   // same sink. Kills a server still running first. Returns Ready().
   bool Restart();
 
+  // Moves the recording stream `sourceOutput` (its index) to the source
+  // named, as a user does in a mixer, and waits until the server lists it
+  // there.
+  bool MoveSourceOutput(const std::string& sourceOutput, const std::string& source);
+
   // Runs pactl against the server; its standard output when it succeeds.
   std::optional<std::string> Pactl(std::vector<std::string> arguments);
 
