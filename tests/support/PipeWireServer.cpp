@@ -92,9 +92,8 @@ bool PrivatePulse::StartPipeWire(Deadline deadline) {
   if (!StartDaemon({"pipewire"})) return false;
   // The socket listens from the start; clients wait in its backlog until
   // the daemon has loaded its configuration.
-  if (!WaitFor("pipewire's socket", [&] { return fs::exists(run + "/pipewire-0"); }, deadline)) {
-    return false;
-  }
+  const auto listening = [&] { return fs::exists(run + "/pipewire-0"); };
+  if (!WaitFor("pipewire's socket", listening, deadline)) return false;
   if (!StartDaemon({"wireplumber"})) return false;
 
   // The graph is made to run at the tone's rate whatever a client asks for.
@@ -111,8 +110,8 @@ bool PrivatePulse::StartPipeWire(Deadline deadline) {
   };
   if (!WaitFor("the graph's clock at 44100 Hz", forced, deadline)) return false;
 
-  if (!StartDaemon({"pipewire-pulse"}) ||
-      !WaitFor("pipewire-pulse to answer", [&] { return Answers(); }, deadline)) {
+  const auto answers = [&] { return Answers(); };
+  if (!StartDaemon({"pipewire-pulse"}) || !WaitFor("pipewire-pulse to answer", answers, deadline)) {
     return false;
   }
   // The sink goes with the pipewire-pulse that made it, so it is made on

@@ -103,17 +103,20 @@ bool PrivatePulse::Start() {
 }
 
 bool PrivatePulse::StartPulseAudio(Deadline deadline) {
-  daemonEnvironment_ = EnvironmentWith({"HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER"},
-                                       {"HOME=" + dir_ + "/home", "XDG_RUNTIME_DIR=" + dir_ + "/run"});
+  daemonEnvironment_ =
+      EnvironmentWith({"HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER"},
+                      {"HOME=" + dir_ + "/home", "XDG_RUNTIME_DIR=" + dir_ + "/run"});
+  const auto answers = [&] { return Answers(); };
   return StartDaemon({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "-F",
                       TARVISK_PRIVATE_PULSE_SCRIPT, "--use-pid-file=no", "--no-cpu-limit=yes",
                       "--realtime=no", "--high-priority=no", "--log-target=stderr"}) &&
-         WaitFor("pulseaudio to answer", [&] { return Answers(); }, deadline);
+         WaitFor("pulseaudio to answer", answers, deadline);
 }
 
 bool PrivatePulse::StartDaemon(std::vector<std::string> argv) {
   Daemon daemon{argv.front()};
-  daemon.pid = Spawn(std::move(argv), daemonEnvironment_, -1, -1, dir_ + "/" + daemon.name + ".log");
+  daemon.pid =
+      Spawn(std::move(argv), daemonEnvironment_, -1, -1, dir_ + "/" + daemon.name + ".log");
   if (daemon.pid < 0) {
     error_ = "cannot start " + daemon.name;
     return false;
@@ -180,10 +183,12 @@ bool PrivatePulse::StartTone(Tone& tone, const std::string& sink, double frequen
   // Synthesised at the sink's rate (else sox makes it at 48000 and
   // resamples, overshooting the peak), without dither (else every run plays
   // other samples): the very sine sampled, rounded to 16 bits.
-  tone.source = Spawn({"sox", "-D", "-q", "-r", "44100", "-n", "-t", "raw", "-r", "44100", "-e",
-                       "signed", "-b", "16", "-c", "1", "-", "synth", std::to_string(seconds),
-                       "sine", std::string(frequencyText.data(), written.ptr), "vol", "0.5"},
-                      EnvironmentWith({}, {}), -1, pipeEnds[1], log);
+  std::vector<std::string> sox = {"sox", "-D", "-q", "-r", "44100", "-n"};
+  const std::vector<std::string> out = {"-t", "raw", "-r", "44100", "-e", "signed", "-b", "16"};
+  sox.insert(sox.end(), out.begin(), out.end());
+  sox.insert(sox.end(), {"-c", "1", "-", "synth", std::to_string(seconds), "sine",
+                         std::string(frequencyText.data(), written.ptr), "vol", "0.5"});
+  tone.source = Spawn(sox, EnvironmentWith({}, {}), -1, pipeEnds[1], log);
   std::vector<std::string> player = {"pacat",
                                      "--playback",
                                      "--raw",
@@ -215,9 +220,9 @@ void PrivatePulse::StopTone() {
 
 std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::string& description) {
   // The arguments of the sink in private-pulse.pa.
-  const auto index = Pactl({"load-module", "module-null-sink", "sink_name=" + name, "rate=44100",
-                            "channels=1", "channel_map=mono",
-                            "sink_properties='device.description=\"" + description + "\"'"});
+  const auto index =
+      Pactl({"load-module", "module-null-sink", "sink_name=" + name, "rate=44100", "channels=1",
+             "channel_map=mono", "sink_properties='device.description=\"" + description + "\"'"});
   int module = -1;
   if (!index ||
       std::from_chars(index->data(), index->data() + index->size(), module).ec != std::errc()) {
