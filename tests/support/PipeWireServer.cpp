@@ -61,8 +61,10 @@ bool PrivatePulse::StartPipeWire(Deadline deadline) {
     // WirePlumber's stock Lua configuration with our changes on top; its
     // scripts it finds apart from it.
     fs::copy("/usr/share/wireplumber", wireplumber, fs::copy_options::recursive, failed);
-    fs::copy(TARVISK_PRIVATE_PIPEWIRE_CONFIG "/wireplumber", wireplumber,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, failed);
+    if (!failed) {
+      fs::copy(TARVISK_PRIVATE_PIPEWIRE_CONFIG "/wireplumber", wireplumber,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing, failed);
+    }
     if (failed) {
       error_ = "cannot copy WirePlumber's configuration: " + failed.message();
       return false;
@@ -96,9 +98,9 @@ bool PrivatePulse::StartPipeWire(Deadline deadline) {
   if (!WaitFor("pipewire's socket", listening, deadline)) return false;
   if (!StartDaemon({"wireplumber"})) return false;
 
-  // The graph is made to run at the tone's rate whatever a client asks for.
-  // The configuration allows no other rate either; without both, PipeWire
-  // resamples through 48 kHz and a tone comes back close, not exact.
+  // The graph runs at the tone's rate whatever a client asks for, besides
+  // the configuration allowing no other: a graph at 48 kHz resamples the
+  // tone on its way in and out, and it comes back close, not exact.
   const auto forced = [&] {
     const std::string log = dir_ + "/pw-metadata.log";
     const std::vector<std::string> key = {"pw-metadata", "-n", "settings", "0", "clock.force-rate"};
