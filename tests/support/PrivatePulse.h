@@ -1,13 +1,18 @@
-// A PulseAudio server of the test's own: a null sink whose monitor is the
+// A sound server of the test's own: a mono null sink whose monitor is the
 // default source, in a fresh temporary HOME and runtime directory, so a test
-// never depends on (or disturbs) a session's sound server. While it lives the
-// test process's client environment points at it. It can play a tone into
-// the sink, and be frozen, killed or restarted mid-test. Everything it started is
-// stopped by process id when it goes, also when the test fails.
+// never depends on (or disturbs) a session's sound server. The server is
+// pulseaudio, or PipeWire with its PulseAudio side when the environment
+// says TARVISK_TEST_SOUND_SERVER=pipewire; either way clients reach it the
+// same way. While it lives the test process's client environment points at
+// it. It can play a tone into the sink, and be frozen, killed or restarted
+// mid-test. Everything it started is stopped by process id when it goes,
+// also when the test fails.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,7 +20,7 @@
 
 class PrivatePulse {
  public:
-  // Starts the server and waits until it answers (a few seconds at most).
+  // Starts the server and waits until it answers (20 s at most).
   PrivatePulse();
   ~PrivatePulse();
   PrivatePulse(const PrivatePulse&) = delete;
@@ -24,8 +29,10 @@ class PrivatePulse {
   // The server answered; otherwise Error() says why.
   bool Ready() const { return ready_; }
   const std::string& Error() const { return error_; }
-  // The server's own log, for a failing test's message.
+  // The server's own logs, for a failing test's message.
   std::string Log() const;
+  // Which server runs: "pulseaudio" or "pipewire".
+  const std::string& Name() const { return name_; }
 
   // Plays a sine of `frequencyHz` at half scale into the sink for `seconds`,
   // through a low-latency client that keeps the null sink rendering
@@ -38,29 +45,47 @@ class PrivatePulse {
   bool PlayToneInto(const std::string& sink, double frequencyHz, int seconds);
   void StopTone();  // every tone
 
-  // Adds a null sink at 44100 samples/s; the server describes its monitor as
-  // "Monitor of <description>". One word, which every server's module
-  // parser takes alike. The index of its module, for unload-module.
+  // Adds a mono null sink at 44100 samples/s, like the first one, and waits
+  // until the server lists it; the server describes its monitor as
+  // "Monitor of <description>". The index of its module, for unload-module.
   std::optional<int> AddSink(const std::string& name, const std::string& description);
 
   void Freeze();  // SIGSTOP: the server stalls, sockets stay open
   void Thaw();    // SIGCONT
   void Kill();    // SIGKILL and reap: the server vanishes
   // Starts the server again in the same runtime directory, as a sound
-  // system that comes back: clients find it at the same address. Kills a
-  // server still running first. Returns Ready().
+  // system that comes back: clients find it at the same address, with the
+  // same sink. Kills a server still running first. Returns Ready().
   bool Restart();
+
+  // Moves the recording stream `sourceOutput` (its index) to the source
+  // named, as a user does in a mixer, and waits until the server lists it
+  // there.
+  bool MoveSourceOutput(const std::string& sourceOutput, const std::string& source);
 
   // Runs pactl against the server; its standard output when it succeeds.
   std::optional<std::string> Pactl(std::vector<std::string> arguments);
 
  private:
-  bool WaitUntilAnswering();
+  using Deadline = std::chrono::steady_clock::time_point;
+  // Starts every daemon of the server and waits until it answers.
+  bool Start();
+  bool StartPulseAudio(Deadline deadline);
+  bool StartPipeWire(Deadline deadline);  // PipeWireServer.cpp
+  bool StartDaemon(std::vector<std::string> argv);
+  // Polls `done` until it holds; fails, saying why in Error(), when the
+  // deadline passes first or a daemon exits meanwhile.
+  bool WaitFor(const std::string& what, const std::function<bool()>& done, Deadline deadline);
+  bool Answers();  // pactl info succeeds
 
-  std::string dir_;  // temporary root holding home/, run/, the script and the log
-  std::string serverAddress_;
-  std::vector<std::string> serverCommand_, serverEnvironment_;  // kept for Restart
-  pid_t server_ = -1;
+  std::string name_;
+  std::string dir_;  // temporary root holding home/, run/, and the logs
+  std::vector<std::string> daemonEnvironment_;
+  struct Daemon {
+    std::string name;  // its program, and its log's name
+    pid_t pid = -1;
+  };
+  std::vector<Daemon> daemons_;  // in the order started
   // A tone: its generator and the player that feeds it to a sink.
   struct Tone {
     pid_t source = -1;
