@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -20,6 +21,12 @@ namespace {
 constexpr long kServerTimeoutMs = 800;
 // At most one warning of a kind per device in this period.
 constexpr auto kLogInterval = std::chrono::seconds(5);
+// A started stream that sends nothing for this long has lost its source.
+// PipeWire keeps a stream whose last source went away, linked to nothing,
+// and tells the client nothing at all; a server that froze looks the same.
+// A healthy stream sends every few milliseconds, and a 256-sample block
+// takes 43 ms at the slowest rate.
+constexpr auto kSilenceLimit = std::chrono::seconds(3);
 
 QEvent::Type WakeEventType() {
   static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -35,6 +42,8 @@ struct PulseWaveInService::Device {
   SampleHandoff handoff;
   std::vector<std::byte> arrived;  // collected samples not yet in a buffer
   bool started = false;
+  std::uint64_t arrivedSeen = 0;  // the handoff's count at the last check
+  std::chrono::steady_clock::time_point lastArrival{};
   std::uint64_t lossesLogged = 0;
   std::chrono::steady_clock::time_point lastLossLog{};
   // Last, so it goes first: its callbacks stop before the handoff goes.
@@ -61,7 +70,11 @@ class PulseWaveInService::Receiver final : public QObject {
   PulseWaveInService& service_;
 };
 
-PulseWaveInService::PulseWaveInService() : receiver_(std::make_unique<Receiver>(*this)) {}
+PulseWaveInService::PulseWaveInService()
+    : receiver_(std::make_unique<Receiver>(*this)), silenceCheck_(new QTimer(receiver_.get())) {
+  silenceCheck_->setInterval(500);
+  QObject::connect(silenceCheck_, &QTimer::timeout, receiver_.get(), [this] { CheckForSilence(); });
+}
 
 PulseWaveInService::~PulseWaveInService() = default;
 
@@ -181,6 +194,9 @@ MMRESULT PulseWaveInService::Start(HWAVEIN handle) {
   Device* device = Find(handle);
   if (!device) return MMSYSERR_INVALHANDLE;
   device->started = true;
+  device->arrivedSeen = device->handoff.Counters().arrivedBytes;
+  device->lastArrival = std::chrono::steady_clock::now();
+  if (!silenceCheck_->isActive()) silenceCheck_->start();
   Deliver(*device);
   return MMSYSERR_NOERROR;
 }
@@ -249,4 +265,24 @@ void PulseWaveInService::Deliver(Device& device) {
 
 void PulseWaveInService::DeliverAll() {
   for (auto& [handle, device] : devices_) Deliver(*device);
+}
+
+void PulseWaveInService::CheckForSilence() {
+  const auto now = std::chrono::steady_clock::now();
+  bool anyStarted = false;
+  for (auto& [handle, device] : devices_) {
+    if (!device->started || device->queue.Lost()) continue;
+    anyStarted = true;
+    const std::uint64_t arrived = device->handoff.Counters().arrivedBytes;
+    if (arrived != device->arrivedSeen) {
+      device->arrivedSeen = arrived;
+      device->lastArrival = now;
+    } else if (now - device->lastArrival >= kSilenceLimit) {
+      qCWarning(lcWaveIn) << "the sound server sent nothing for"
+                          << std::chrono::duration_cast<std::chrono::seconds>(kSilenceLimit).count()
+                          << "s; the source is taken for lost";
+      device->queue.AnnounceLoss();
+    }
+  }
+  if (!anyStarted) silenceCheck_->stop();
 }

@@ -20,6 +20,7 @@
 #include "platform/wavein/WaveIn.h"
 
 class QObject;
+class QTimer;
 
 class PulseWaveInService final : public WaveInService, public SoundSources {
  public:
@@ -59,9 +60,13 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
   // Takes what the loop thread staged and returns every buffer it fills.
   void Deliver(Device& device);
   void DeliverAll();  // on a wake-up
+  // Announces the loss of a started device whose stream has sent nothing
+  // for kSilenceLimit; runs every half second while a device is started.
+  void CheckForSilence();
 
   std::atomic<std::uint64_t> wakeUpsPosted_{0};  // by the loop thread
   std::unique_ptr<QObject> receiver_;
+  QTimer* silenceCheck_;  // owned by receiver_
   std::shared_ptr<PulseConnection> connection_;
   std::string chosen_;  // device 0's source; empty: the server's default
   // Destroyed first: a device's stream stops its callbacks before the

@@ -11,6 +11,7 @@ bool SampleHandoff::TakeWake() {
 
 bool SampleHandoff::Append(std::span<const std::byte> samples) {
   const std::lock_guard lock(mutex_);
+  report_.arrivedBytes += samples.size();
   const std::size_t free = roomBytes_ - staged_.size();
   const std::size_t kept = std::min(free, samples.size());
   report_.discardedBytes += samples.size() - kept;

@@ -34,6 +34,7 @@ class SampleHandoff {
   struct Report {
     std::uint64_t losses = 0;          // overflows and holes so far
     std::uint64_t discardedBytes = 0;  // samples that found no room
+    std::uint64_t arrivedBytes = 0;    // every byte the server sent, kept or not
     bool failed = false;
   };
   // Window thread (any thread, in fact).

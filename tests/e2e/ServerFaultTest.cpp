@@ -25,7 +25,7 @@ class ServerFaultTest : public LiveFixture {
   // Runs the event loop until a box has been shown, and a while longer, so
   // that a second box or a late block would show too.
   void WaitForLossBox() {
-    EXPECT_TRUE(RunEventsUntil([&] { return !boxes.empty(); }, 5s)) << "no box after the loss";
+    EXPECT_TRUE(RunEventsUntil([&] { return !boxes.empty(); }, 8s)) << "no box after the loss";
     const int blocksAtBox = blocksHandled;
     RunEventsFor(500ms);
     EXPECT_EQ(blocksHandled, blocksAtBox) << "blocks after the loss";
@@ -94,12 +94,9 @@ TEST_F(ServerFaultTest, KilledServerStopsCaptureAndARestartedOneIsCapturedAgain)
 }
 
 TEST_F(ServerFaultTest, LastSourceRemovedStopsCaptureLikeAKilledServer) {
-  if (server.Name() == "pipewire") {
-    // The stream stays, unlinked: no state change, no moved or suspended
-    // notice, no more data; only a subscriber to source outputs sees its
-    // source become PA_INVALID_INDEX. Tarvisk does not watch for that yet.
-    GTEST_SKIP() << "on PipeWire capture stalls without a box when the last source goes";
-  }
+  // PulseAudio ends the stream. PipeWire keeps it, linked to nothing, and
+  // says nothing more; the service tells that silence as a loss after a
+  // few seconds, so the user sees the same box on both servers.
   ASSERT_TRUE(server.PlayTone(kToneHz, 60));
   MainForm->TrackBar1->setValue(1);
   PressStartStop();

@@ -292,6 +292,33 @@ TEST_F(PulseTroubleTest, StalledServerCostsABoundedWait) {
   EXPECT_EQ(service.GetNumDevs(), 1U) << "a server that answers again is found again";
 }
 
+// A stream that stays connected but sends nothing (a frozen server; on
+// PipeWire, a stream whose last source went away) is told as lost, once,
+// after a few seconds of silence; a stopped device never is.
+TEST_F(PulseTroubleTest, SilentStreamIsToldAsLostOnce) {
+  Capture capture(service, 44100);
+  ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+  ASSERT_TRUE(capture.Begin());
+  capture.wanted = 1'000'000;  // keep requeueing
+  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
+  RunEventsFor(1s);
+  EXPECT_EQ(capture.losses, 0) << "a stream that sends is not lost";
+
+  server.Freeze();
+  const auto start = Clock::now();
+  EXPECT_TRUE(RunEventsUntil([&] { return capture.losses == 1; }, 6s)) << "the silence is told";
+  EXPECT_GE(Since(start), 2500ms) << "told before the stream was silent for long";
+  RunEventsFor(1500ms);
+  EXPECT_EQ(capture.losses, 1) << "once per device";
+  server.Thaw();
+
+  capture.wanted = 0;
+  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+}
+
 TEST_F(PulseTroubleTest, VanishedServerEndsTheBlocksAndNothingHangs) {
   Capture capture(service, 16000);
   ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
