@@ -74,7 +74,8 @@ headless_pulse() {
 headless_tone() {
   # A low-latency player keeps the null sink rendering steadily.
   mkfifo "$headless_work/tone"
-  sox -q -n -t raw -r 44100 -e signed -b 16 -c 1 - synth "$2" sine "$1" vol 0.5 \
+  # Synthesised at the sink's rate and without dither: an exact sine.
+  sox -D -q -r 44100 -n -t raw -r 44100 -e signed -b 16 -c 1 - synth "$2" sine "$1" vol 0.5 \
     >"$headless_work/tone" &
   headless_track $!
   pacat --playback --raw --latency-msec=10 --rate=44100 --channels=1 --format=s16le \

@@ -3,6 +3,7 @@
 // box, one press of Start opens afresh, and once the server is back the
 // picture is exact again, all without restarting the program. When the
 // server moves the stream to another source instead, capture goes on.
+#include <QElapsedTimer>
 #include <QSlider>
 #include <sstream>
 
@@ -91,6 +92,20 @@ TEST_F(ServerFaultTest, KilledServerStopsCaptureAndARestartedOneIsCapturedAgain)
   // The sound system comes back at the same address.
   ASSERT_TRUE(server.Restart()) << server.Error();
   ExpectExactPictureAgain();
+}
+
+// A server that stopped answering costs Start a bounded wait, not a hang:
+// the box comes within about a second, and the window goes on.
+TEST_F(ServerFaultTest, StartAgainstAFrozenServerGivesUpWithinASecond) {
+  server.Freeze();
+  QElapsedTimer clock;
+  clock.start();
+  PressStartStop();
+  const qint64 waitedMs = clock.elapsed();
+  server.Thaw();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "No WAVE devices present.");
+  EXPECT_LT(waitedMs, 2000) << "Start waited on the frozen server";
 }
 
 TEST_F(ServerFaultTest, LastSourceRemovedStopsCaptureLikeAKilledServer) {
