@@ -2,23 +2,15 @@
 // button-centres.txt, which the headless scripts read too.
 #pragma once
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
+
+#include "tests/support/TableRow.h"
 
 struct Point {
   int x, y;
 };
 
 inline Point ButtonCentre(const std::string& name) {
-  std::ifstream file(TARVISK_BUTTON_CENTRES);
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream fields(line);
-    std::string first;
-    Point centre{};
-    if (fields >> first && first == name && fields >> centre.x >> centre.y) return centre;
-  }
-  throw std::runtime_error("no button named " + name + " in " TARVISK_BUTTON_CENTRES);
+  const std::vector<int> centre = TableRow(TARVISK_BUTTON_CENTRES, name, 2);
+  return Point{centre[0], centre[1]};
 }

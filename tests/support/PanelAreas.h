@@ -3,21 +3,11 @@
 #pragma once
 
 #include <QRect>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
+#include "tests/support/TableRow.h"
+
 inline QRect PanelArea(const std::string& name) {
-  std::ifstream file(TARVISK_PANEL_AREAS);
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream fields(line);
-    std::string first;
-    int left, top, width, height;
-    if (fields >> first && first == name && fields >> left >> top >> width >> height) {
-      return QRect(left, top, width, height);
-    }
-  }
-  throw std::runtime_error("no area named " + name + " in " TARVISK_PANEL_AREAS);
+  const std::vector<int> area = TableRow(TARVISK_PANEL_AREAS, name, 4);
+  return QRect(area[0], area[1], area[2], area[3]);
 }
