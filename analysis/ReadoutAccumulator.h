@@ -1,0 +1,48 @@
+// The readout of an interval (about a quarter second): the measurements of
+// its blocks, combined. The frequency is the median of the blocks' fitted
+// frequencies, so a block hit by a click does not move it; levels are power
+// averages; extremes are extremes of the whole interval.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "analysis/Measurements.h"
+
+struct Readout {
+  std::int32_t blocks = 0;  // blocks combined; 0: nothing to show
+  // At least half of the blocks hold a tone; the values below are its.
+  bool hasFrequency = false;
+  double frequencyHz = 0.0;
+  double periodMs = 0.0;
+  double toneDbfs = 0.0;    // level of the tone: the strongest component
+  double peakToPeak = 0.0;  // sample units
+  double rms = 0.0;         // sample units
+  double rmsDbfs = 0.0;     // -infinity for silence
+  std::int16_t minimum = 0;
+  std::int16_t maximum = 0;
+  bool clipped = false;
+};
+
+class ReadoutAccumulator {
+ public:
+  void Add(const BlockMeasurement& block);
+  // The readout of the blocks added since construction or Clear.
+  Readout Result() const;
+  void Clear();
+
+ private:
+  // The median is taken over the newest kCapacity tones: far more than the
+  // 43 blocks of a quarter second at 44100/s.
+  static constexpr std::size_t kCapacity = 256;
+  std::array<double, kCapacity> frequencies_{};
+  std::size_t tones_ = 0;
+  std::int32_t blocks_ = 0;
+  double meanSquareSum_ = 0.0;
+  double toneSquareSum_ = 0.0;
+  double peakHigh_ = 0.0;
+  double peakLow_ = 0.0;
+  std::int16_t minimum_ = 0;
+  std::int16_t maximum_ = 0;
+  bool clipped_ = false;
+};
