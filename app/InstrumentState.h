@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/Complex.h"
+#include "analysis/ReadoutAccumulator.h"
 #include "platform/wavein/GlobalMemory.h"
 #include "platform/wavein/WaveInTypes.h"
 #include "platform/wavein/WindowHandle.h"
@@ -18,6 +20,17 @@
 extern const std::array<std::uint32_t, 21> GainTable;
 // Samples per second of each time-base step, indexed by TrackBar2's position.
 extern const std::array<std::uint32_t, 7> RateTable;
+
+// What held spectrum peaks were taken at: they are let go when any of it
+// changes, since they would no longer be comparable with the trace.
+struct PeakHoldBasis {
+  std::int32_t spectrumMode = 0;
+  std::uint32_t sampleRate = 0;
+  std::uint32_t gainDivisor = 0;
+  std::int32_t decibelMode = 0;
+  std::string source;
+  bool operator==(const PeakHoldBasis&) const = default;
+};
 
 // The variables, once: type, name, value at program start, and what it is.
 // Declarations, definitions and the reset are all made from this list, so a
@@ -37,6 +50,13 @@ extern const std::array<std::uint32_t, 7> RateTable;
   X(std::int32_t, Running, 0)      /* 1 while capture runs */                                 \
   X(std::int32_t, LinesMode, 1)    /* 1 lines, 0 dots */                                      \
   X(std::int32_t, SpectrumMode, 0) /* 0 oscilloscope, 1 spectrum */                           \
+  /* The instrument's functions, each 0 off or 1 on. The trigger changes the device's         \
+     buffer, so like the time base it is requested and then applied by a reopen. */           \
+  X(std::int32_t, RequestedTrigger, 0)                                                        \
+  X(std::int32_t, AppliedTrigger, RequestedTrigger)                                           \
+  X(std::int32_t, DecibelMode, 0) /* spectrum in decibels */                                  \
+  X(std::int32_t, PeakHold, 0)                                                                \
+  X(std::int32_t, Measuring, 0) /* 1 while the readouts are shown: blocks are measured */     \
   /* Screen geometry in pixels, set at window creation; the width is also the block. */       \
   X(std::int16_t, ScreenWidth, 0)                                                             \
   X(std::int16_t, ScreenHeight, 0)                                                            \
@@ -53,7 +73,14 @@ extern const std::array<std::uint32_t, 7> RateTable;
   X(WAVEHDR*, WaveHeader, nullptr)        /* its locked address, or null */                   \
   X(MMRESULT, QueueResult, 0)             /* result of the latest queueing; 0 = queued */     \
   X(std::int16_t*, BlockSamples, nullptr) /* the block being shown */                         \
-  X(Complex*, SpectrumWork, nullptr)      /* 4 * ScreenWidth + 1 elements, or null */
+  X(Complex*, SpectrumWork, nullptr)      /* 4 * ScreenWidth + 1 elements, or null */         \
+  /* What the functions keep between blocks, and their working memory, sized when first       \
+     needed and not per block. */                                                             \
+  X(ReadoutAccumulator, Readouts, {}) /* the blocks measured since the last readout */        \
+  X(std::vector<Complex>, MeasureWork, {})                                                    \
+  X(std::vector<std::int16_t>, HeldPeaks, {}) /* per column; empty: nothing held yet */       \
+  X(PeakHoldBasis, HeldPeaksBasis, {})                                                        \
+  X(std::vector<long double>, SpectrumLevels, {}) /* unrounded, for the decibel scale */
 
 #define TARVISK_DECLARE_VARIABLE(type, name, start) extern type name;
 TARVISK_INSTRUMENT_VARIABLES(TARVISK_DECLARE_VARIABLE)

@@ -3,20 +3,19 @@
 
 #include <QActionGroup>
 #include <QMenu>
-#include <QSettings>
 #include <algorithm>
 #include <vector>
 
 #include "app/InstrumentState.h"
+#include "app/ProgramSettings.h"
 #include "app/TMainForm.h"
 #include "platform/wavein/SoundSources.h"
 #include "platform/wavein/WaveIn.h"
 
 namespace {
 
-// The settings file of the program, and the source's key in it: the
-// server's name for the source, empty for its default.
-QSettings Settings() { return QSettings(QStringLiteral("Tarvisk"), QStringLiteral("Ombrel")); }
+// The source's key in the settings: the server's name for the source, empty
+// for its default.
 const QString kSourceKey = QStringLiteral("capture/source");
 
 void TellService(const std::string& name) {
@@ -51,20 +50,13 @@ void FillSourceMenu(QMenu& menu) {
 }
 
 void ChooseSource(const std::string& name) {
-  Settings().setValue(kSourceKey, QString::fromStdString(name));
+  ProgramSettings().setValue(kSourceKey, QString::fromStdString(name));
   TellService(name);
   RequestedSource = name;
 }
 
 void RestoreSource() {
-  const std::string name = Settings().value(kSourceKey).toString().toStdString();
+  const std::string name = ProgramSettings().value(kSourceKey).toString().toStdString();
   TellService(name);
   RequestedSource = name;
-}
-
-void TMainForm::Image1ContextPopup(QObject*, const QPoint& at) {
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  FillSourceMenu(*menu);
-  menu->popup(Image1->mapToGlobal(at));
 }

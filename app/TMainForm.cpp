@@ -5,7 +5,9 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "app/InstrumentMenu.h"
 #include "app/InstrumentState.h"
+#include "app/ScreenTooltip.h"
 #include "app/SourceMenu.h"
 #include "platform/widgets/Application.h"
 
@@ -32,6 +34,7 @@ TMainForm::TMainForm(QObject* owner) : TForm(nullptr) {
   BindEvents();
   FormCreate(this);
   RestoreSource();
+  RestoreFunctions();
 }
 
 TMainForm::~TMainForm() = default;
@@ -46,6 +49,7 @@ void TMainForm::BindEvents() {
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
   connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
   connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
+  new ScreenTooltip(Image1, TrackBar1);
   Image1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Image1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { Image1ContextPopup(Image1, at); });
@@ -65,6 +69,7 @@ void TMainForm::BindEvents() {
   bindKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SpeedButton5->click(); });
   bindKey(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { SpeedButton2->click(); });
   bindKey(QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
+  for (const FunctionKey& key : FunctionKeys()) bindKey(QKeySequence(key.key), key.action);
 }
 
 void TMainForm::FormCreate(QObject* Sender) {

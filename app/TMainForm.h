@@ -4,16 +4,17 @@
 //
 // Who does what: TMainForm.cpp builds the window, binds the controls and
 // keys to their handlers and routes messages; PanelSettings.cpp,
-// PanelCommands.cpp, ScreenExport.cpp and SourceMenu.cpp hold the handlers,
-// PanelHelp.cpp the answer to F1; capture/ holds the device's open, release
-// and the capture cycle. Calls go one way, from the binding to the handlers
-// to the device.
+// PanelCommands.cpp, ScreenExport.cpp, SourceMenu.cpp and InstrumentMenu.cpp
+// hold the handlers, PanelHelp.cpp the answer to F1; capture/ holds the
+// device's open, release and the capture cycle. Calls go one way, from the
+// binding to the handlers to the device.
 #pragma once
 
 #include "platform/widgets/Form.h"
 #include "ui_TMainForm.h"
 
 class HelpWindow;
+class ReadoutWindow;
 
 // The controls (Image1 ... Label12) are the layout's own members, made by
 // the generated layout class from resources/TMainForm.ui.
@@ -31,6 +32,15 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void MMWimLost(TMessage& message);
   // (Re)opens the capture device with one block buffer queued.
   void OpenWaveIn();
+  // The phases of the block handler (capture/BlockPhases.cpp): which
+  // samples of the capture are shown, the functions that see every block
+  // (true when they already turned the shown samples into the spectrum's
+  // values), and the drawing of the screen.
+  void ChooseShownSamples();
+  bool RunBlockFunctions();
+  void DrawBlock(bool framed);
+  // The readouts window, brought up and to the front.
+  void ShowReadouts();
 
   void FormCreate(QObject* Sender);
   void TrackBar1Change(QObject* Sender);
@@ -56,7 +66,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void ReleaseDevice();
 
   bool deviceReleased_ = false;
-  HelpWindow* help_ = nullptr;  // made at the first request for help
+  HelpWindow* help_ = nullptr;         // made at the first request for help
+  ReadoutWindow* readouts_ = nullptr;  // made when first shown
 };
 
 extern TMainForm* MainForm;

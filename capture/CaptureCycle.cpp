@@ -3,13 +3,8 @@
 // or the source has changed and restarts input, and the end of capture when
 // the device's stream is lost. One buffer goes back and forth, so each block
 // is a snapshot.
-#include <span>
-
-#include "analysis/SpectrumFrame.h"
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
-#include "display/Row.h"
-#include "display/TraceRenderer.h"
 #include "platform/wavein/WaveIn.h"
 #include "platform/widgets/Application.h"
 
@@ -20,8 +15,10 @@ void TMainForm::SpeedButton1Click(QObject*) {
     OpenWaveIn();
     waveInStart(WaveIn);
     Running = 1;
-    // The open took the chosen source: no block needs to reopen for it.
+    // The open took the chosen source and trigger: no block needs to reopen
+    // for them.
     AppliedSource = RequestedSource;
+    AppliedTrigger = RequestedTrigger;
   } else {
     // The device keeps running; its next notification is dropped.
     Running = 0;
@@ -33,26 +30,9 @@ void TMainForm::MMWimData(TMessage& message) {
   // A failed open released the block: there is nothing to show or queue.
   if (!SampleData || !WaveHeader) return;
 
-  TCanvas& canvas = Image1->Canvas();
-  ClearScreen(canvas);
-  BlockSamples = SampleData;
-  const auto width = static_cast<std::size_t>(ScreenWidth);
-  bool drawable = true;
-  if (SpectrumMode == 1) {
-    if (SpectrumWork) {
-      SpectrumPhase(std::span<std::int16_t>(BlockSamples, width),
-                    std::span<Complex>(SpectrumWork, 4 * width + 1));
-    } else {
-      // No work array (its allocation failed): samples are not a spectrum.
-      drawable = false;
-    }
-  }
-  if (drawable) {
-    const float scale =
-        SpectrumMode == 1 ? SpectrumScale(ScreenHeight) : OscilloscopeScale(ScreenHeight);
-    DrawTrace(canvas, std::span<const std::int16_t>(BlockSamples, width), GainDivisor, scale,
-              LinesMode);
-  }
+  ChooseShownSamples();
+  const bool framed = RunBlockFunctions();
+  DrawBlock(framed);
 
   // Refused also when the header is still queued, as after a reset handed
   // back a buffer whose header an open has queued again: the notification
@@ -60,11 +40,15 @@ void TMainForm::MMWimData(TMessage& message) {
   QueueResult = waveInAddBuffer(WaveIn, WaveHeader, sizeof(WAVEHDR));
   if (QueueResult != MMSYSERR_NOERROR) return;
 
-  // A new time base or a new source: the open reads both afresh.
-  if (AppliedTimeBase != RequestedTimeBase || AppliedSource != RequestedSource) OpenWaveIn();
+  // A new time base, source or trigger: the open reads them afresh.
+  if (AppliedTimeBase != RequestedTimeBase || AppliedSource != RequestedSource ||
+      AppliedTrigger != RequestedTrigger) {
+    OpenWaveIn();
+  }
   waveInStart(WaveIn);
   AppliedTimeBase = RequestedTimeBase;
   AppliedSource = RequestedSource;
+  AppliedTrigger = RequestedTrigger;
   TForm::Dispatch(message);
 }
 

@@ -41,6 +41,9 @@ void TMainForm::OpenWaveIn() {
   SampleRate = RateTable[static_cast<std::size_t>(TrackBar2->value())];
   BitsPerSample = 16;
   BlockBytes = ScreenWidth * BitsPerSample / 8;
+  // The trigger searches one contiguous capture, so it takes two screens'
+  // worth in one buffer: blocks are snapshots and cannot be joined.
+  if (RequestedTrigger == 1) BlockBytes *= 2;
 
   ReleaseSpectrumWork(SpectrumWork);
   SpectrumWork = AllocateSpectrumWork(static_cast<std::size_t>(4 * ScreenWidth + 1));

@@ -28,10 +28,10 @@ class SourceMenuTest : public WindowTest {
   }
   WaveInService* Service() override { return &sound; }
 
-  // The menu's entries, "*" before the checked ones; the menu is closed
-  // again.
+  // The source submenu's entries, "*" before the checked ones; the menu is
+  // closed again.
   std::vector<QString> Entries() {
-    QMenu* menu = OpenScreenMenu();
+    QMenu* menu = OpenSourceMenu();
     if (!menu) return {};
     std::vector<QString> entries;
     for (const QAction* action : menu->actions()) {
@@ -39,7 +39,7 @@ class SourceMenuTest : public WindowTest {
       EXPECT_TRUE(action->isCheckable()) << action->text();
       entries.push_back((action->isChecked() ? "*" : "") + action->text());
     }
-    menu->close();
+    CloseScreenMenu();
     return entries;
   }
 

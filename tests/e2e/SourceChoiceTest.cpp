@@ -58,7 +58,7 @@ class SourceChoiceTest : public LiveFixture {
 TEST_F(SourceChoiceTest, ScreenShowsTheChosenSourcesTone) {
   ASSERT_TRUE(server.PlayToneInto(kSecondSink, kSecondToneHz, 120));
   // The menu names both monitors; the default is checked.
-  QMenu* menu = OpenScreenMenu();
+  QMenu* menu = OpenSourceMenu();
   ASSERT_TRUE(menu);
   std::vector<QString> checked, entries;
   for (const QAction* action : menu->actions()) {
@@ -66,7 +66,7 @@ TEST_F(SourceChoiceTest, ScreenShowsTheChosenSourcesTone) {
     entries.push_back(action->text());
     if (action->isChecked()) checked.push_back(action->text());
   }
-  menu->close();
+  CloseScreenMenu();
   EXPECT_EQ(entries.size(), 3u) << "the default, then the two sinks' monitors";
   EXPECT_EQ(entries.front(), kDefault);
   EXPECT_NE(std::ranges::find(entries, kSecondMonitor), entries.end());
@@ -104,10 +104,10 @@ TEST_F(SourceChoiceTest, VanishedChoiceFallsBackToTheDefault) {
   EXPECT_TRUE(ShowsPeakAt(kDefaultToneColumn));
   EXPECT_EQ(goneLines, 1) << "one line for the one open";
   EXPECT_EQ(RequestedSource, kSecondSink + ".monitor") << "the choice is kept";
-  QMenu* menu = OpenScreenMenu();
+  QMenu* menu = OpenSourceMenu();
   ASSERT_TRUE(menu);
   EXPECT_TRUE(menu->actions().front()->isChecked()) << "the default is what records";
-  menu->close();
+  CloseScreenMenu();
 
   // Back again: the next Start takes it.
   ASSERT_TRUE(server.AddSink(kSecondSink, "Second"));

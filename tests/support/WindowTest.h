@@ -56,8 +56,8 @@ class WindowTest : public testing::Test {
   // Delivers every message posted to the window so far.
   void HandleMessages() { QCoreApplication::sendPostedEvents(MainForm); }
   void PressStartStop() { MainForm->SpeedButton1->click(); }
-  // Right-clicks the middle of the screen, as the user opens its menu of
-  // sound sources; the menu that is up then, or null.
+  // Right-clicks the middle of the screen, as the user opens its menu; the
+  // menu that is up then, or null.
   QMenu* OpenScreenMenu() {
     const QPoint middle(MainForm->Image1->width() / 2, MainForm->Image1->height() / 2);
     QContextMenuEvent click(QContextMenuEvent::Mouse, middle,
@@ -65,19 +65,39 @@ class WindowTest : public testing::Test {
     QCoreApplication::sendEvent(MainForm->Image1, &click);
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
   }
-  // Right-clicks the screen and clicks the entry `text` of its menu, which
-  // then closes. False when the menu has no such entry.
+  // Opens the screen's menu and gives its submenu of sound sources, or null;
+  // CloseScreenMenu closes both.
+  QMenu* OpenSourceMenu() {
+    QMenu* menu = OpenScreenMenu();
+    if (!menu) return nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->menu() && action->text() == QStringLiteral("Источник")) return action->menu();
+    }
+    CloseScreenMenu();
+    return nullptr;
+  }
+  void CloseScreenMenu() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+  // Right-clicks the screen and clicks the entry `text` of its menu or of a
+  // submenu; the menu then closes. False when there is no such entry.
   bool ChooseInScreenMenu(const QString& text) {
     QMenu* menu = OpenScreenMenu();
     if (!menu) return false;
-    for (QAction* action : menu->actions()) {
-      if (action->text() != text) continue;
-      action->trigger();
-      menu->close();
-      return true;
+    QAction* entry = FindEntry(*menu, text);
+    if (entry) entry->trigger();
+    CloseScreenMenu();
+    return entry != nullptr;
+  }
+  static QAction* FindEntry(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+      if (action->menu()) {
+        if (QAction* inner = FindEntry(*action->menu(), text)) return inner;
+      } else if (action->text() == text) {
+        return action;
+      }
     }
-    menu->close();
-    return false;
+    return nullptr;
   }
   // Global-memory blocks that were live before the window was made.
   std::size_t LiveBlocksBefore() const { return liveBefore_; }

@@ -1,0 +1,103 @@
+// The screen's menu, the functions' keys and their remembered choices. The
+// switches are listed once, and the menu, the keys and the settings are all
+// made from that list.
+#include "app/InstrumentMenu.h"
+
+#include <QMenu>
+#include <cstdint>
+#include <vector>
+
+#include "app/InstrumentState.h"
+#include "app/ProgramSettings.h"
+#include "app/SourceMenu.h"
+#include "app/TMainForm.h"
+
+namespace {
+
+// A function that is on or off: its entry, its key, its flag in the
+// instrument state and its key in the settings.
+struct Switch {
+  const char* entry;
+  Qt::Key key;
+  std::int32_t* flag;
+  const char* setting;
+};
+
+const Switch kSwitches[] = {
+    {kTriggerEntry, Qt::Key_T, &RequestedTrigger, "functions/trigger"},
+    {kDecibelEntry, Qt::Key_D, &DecibelMode, "functions/decibels"},
+    {kPeakHoldEntry, Qt::Key_P, &PeakHold, "functions/peakHold"},
+};
+constexpr Qt::Key kPeakResetKey = Qt::Key_R;
+constexpr Qt::Key kReadoutsKey = Qt::Key_M;
+const QString kReadoutsSetting = QStringLiteral("functions/readouts");
+
+// The next block starts the hold afresh.
+void RestartPeakHold() { HeldPeaks.clear(); }
+
+// While capturing, the trigger takes effect at the next block, through the
+// reopen that a changed trigger asks for; the others at once.
+void Flip(const Switch& function) {
+  *function.flag = *function.flag == 1 ? 0 : 1;
+  ProgramSettings().setValue(QString::fromUtf8(function.setting), *function.flag == 1);
+  if (function.flag == &PeakHold) RestartPeakHold();
+}
+
+void ShowReadouts() {
+  ProgramSettings().setValue(kReadoutsSetting, true);
+  MainForm->ShowReadouts();
+}
+
+QAction* AddEntry(QMenu& menu, const char* text, Qt::Key key) {
+  QAction* action = menu.addAction(QString::fromUtf8(text));
+  // Shown beside the entry and active while the menu is up; the window's
+  // own shortcut serves when it is not.
+  action->setShortcut(QKeySequence(key));
+  action->setShortcutVisibleInContextMenu(true);
+  return action;
+}
+
+}  // namespace
+
+void FillInstrumentMenu(QMenu& menu) {
+  FillSourceMenu(*menu.addMenu(QString::fromUtf8(kSourceSubmenu)));
+  menu.addSeparator();
+  for (const Switch& function : kSwitches) {
+    QAction* action = AddEntry(menu, function.entry, function.key);
+    action->setCheckable(true);
+    action->setChecked(*function.flag == 1);
+    QObject::connect(action, &QAction::triggered, &menu, [&function] { Flip(function); });
+  }
+  QAction* reset = AddEntry(menu, kPeakResetEntry, kPeakResetKey);
+  QObject::connect(reset, &QAction::triggered, &menu, [] { RestartPeakHold(); });
+  menu.addSeparator();
+  QObject::connect(AddEntry(menu, kReadoutsEntry, kReadoutsKey), &QAction::triggered, &menu,
+                   [] { ShowReadouts(); });
+}
+
+void RestoreFunctions() {
+  const QSettings settings = ProgramSettings();
+  for (const Switch& function : kSwitches) {
+    *function.flag = settings.value(QString::fromUtf8(function.setting)).toBool() ? 1 : 0;
+  }
+  if (settings.value(kReadoutsSetting).toBool()) MainForm->ShowReadouts();
+}
+
+void ForgetReadouts() { ProgramSettings().setValue(kReadoutsSetting, false); }
+
+std::vector<FunctionKey> FunctionKeys() {
+  std::vector<FunctionKey> keys;
+  for (const Switch& function : kSwitches) {
+    keys.push_back({function.key, [&function] { Flip(function); }});
+  }
+  keys.push_back({kPeakResetKey, [] { RestartPeakHold(); }});
+  keys.push_back({kReadoutsKey, [] { ShowReadouts(); }});
+  return keys;
+}
+
+void TMainForm::Image1ContextPopup(QObject*, const QPoint& at) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  FillInstrumentMenu(*menu);
+  menu->popup(Image1->mapToGlobal(at));
+}

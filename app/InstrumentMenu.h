@@ -1,0 +1,36 @@
+// The instrument's functions as the user reaches them: the screen's menu
+// (the sources in a submenu, beside them the functions), a key for each,
+// and the choices remembered from one run to the next with the source.
+#pragma once
+
+#include <Qt>
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+// The entries of the screen's menu.
+inline constexpr const char* kSourceSubmenu = "Источник";
+inline constexpr const char* kTriggerEntry = "Синхронизация";
+inline constexpr const char* kDecibelEntry = "Спектр в дБ";
+inline constexpr const char* kPeakHoldEntry = "Удержание пиков";
+inline constexpr const char* kPeakResetEntry = "Сбросить пики";
+inline constexpr const char* kReadoutsEntry = "Измерения…";
+
+// Fills `menu` with the source submenu and the functions, each function's
+// entry checked while it is on and showing its key.
+void FillInstrumentMenu(QMenu& menu);
+
+// Takes up the functions remembered by the last run (and the readouts if
+// they were open); at window creation.
+void RestoreFunctions();
+
+// The readouts were closed by the user: the next run does not open them.
+void ForgetReadouts();
+
+// The functions' keys and what each does, for the window to bind.
+struct FunctionKey {
+  Qt::Key key;
+  std::function<void()> action;
+};
+std::vector<FunctionKey> FunctionKeys();

@@ -1,0 +1,71 @@
+#include "app/InstrumentTexts.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "app/HelpPages.h"
+
+namespace {
+
+const InstrumentTexts kRussian = {
+    .title = "Измерения",
+    .signalHeading = "Сигнал",
+    .spectrumHeading = "Сильнейшая составляющая спектра",
+    .frequency = "Частота",
+    .period = "Период",
+    .peakToPeak = "Размах",
+    .rms = "СКЗ",
+    .minimum = "Минимум",
+    .maximum = "Максимум",
+    .level = "Уровень",
+    .clipped = "Перегрузка: сигнал ограничен",
+    .time = "Время",
+    .value = "Значение",
+    .magnitude = "Амплитуда",
+    .hertz = "Гц",
+    .milliseconds = "мс",
+};
+const InstrumentTexts kEnglish = {
+    .title = "Readouts",
+    .signalHeading = "Signal",
+    .spectrumHeading = "Strongest spectral component",
+    .frequency = "Frequency",
+    .period = "Period",
+    .peakToPeak = "Peak-to-peak",
+    .rms = "RMS",
+    .minimum = "Minimum",
+    .maximum = "Maximum",
+    .level = "Level",
+    .clipped = "Clipped: the signal reaches full scale",
+    .time = "Time",
+    .value = "Value",
+    .magnitude = "Magnitude",
+    .hertz = "Hz",
+    .milliseconds = "ms",
+};
+
+}  // namespace
+
+const InstrumentTexts& TextsFor(const QString& languageTag) {
+  return HelpLanguage(languageTag) == QLatin1String("ru") ? kRussian : kEnglish;
+}
+
+const InstrumentTexts& Texts() {
+  return TextsFor(QLocale().uiLanguages().value(0, QLocale().name()));
+}
+
+QString NoValue() { return QStringLiteral("—"); }
+
+QString HertzText(double hertz) {
+  // Four or five significant digits: the readouts are good to 0.2 %.
+  const int decimals = hertz < 100 ? 2 : hertz < 10000 ? 1 : 0;
+  return QString::number(hertz, 'f', decimals) + QLatin1Char(' ') +
+         QString::fromUtf8(Texts().hertz);
+}
+
+QString DbfsText(double dbfs) {
+  if (std::isinf(dbfs) && dbfs < 0) return QStringLiteral("−∞ dBFS");
+  // A typographic minus, as the help writes it.
+  return QString::number(dbfs, 'f', 1).replace(QLatin1Char('-'), QStringLiteral("−")) +
+         QStringLiteral(" dBFS");
+}

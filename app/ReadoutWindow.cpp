@@ -1,0 +1,148 @@
+#include "app/ReadoutWindow.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QShortcut>
+#include <algorithm>
+
+#include "app/InstrumentMenu.h"
+#include "app/InstrumentState.h"
+#include "app/InstrumentTexts.h"
+#include "app/TMainForm.h"
+
+namespace {
+
+// About four times a second: slow enough to read, quick enough to follow.
+constexpr int kRefreshMs = 250;
+
+QString Number(double value, int decimals) {
+  return QString::number(value, 'f', decimals).replace(QLatin1Char('-'), QStringLiteral("−"));
+}
+
+// Beside the panel, where it hides nothing of it: on its right, else on its
+// left, else below it, whichever fits on the screen first; on a screen too
+// small for all three, on the right as far as the screen allows.
+QPoint ReadoutsPlace(const QRect& panel, const QSize& size, const QRect& screen) {
+  constexpr int kGap = 8;
+  const QPoint right = panel.topRight() + QPoint(kGap, 0);
+  const QPoint places[] = {right, panel.topLeft() - QPoint(kGap + size.width(), 0),
+                           panel.bottomLeft() + QPoint(0, kGap)};
+  for (const QPoint& place : places) {
+    if (screen.contains(QRect(place, size))) return place;
+  }
+  return {std::max(screen.left(), std::min(right.x(), screen.right() + 1 - size.width())),
+          std::max(screen.top(), std::min(right.y(), screen.bottom() + 1 - size.height()))};
+}
+
+}  // namespace
+
+ReadoutWindow::ReadoutWindow(QWidget* owner) : QWidget(owner) {
+  // A small window of its own beside the panel; as the panel's child it
+  // closes with it.
+  setWindowFlags(Qt::Tool);
+  const InstrumentTexts& texts = Texts();
+  setWindowTitle(QString::fromUtf8(texts.title));
+  setObjectName(QStringLiteral("Readouts"));
+  setStyleSheet(QStringLiteral("font: 14px \"Liberation Sans\";"));
+
+  auto* grid = new QGridLayout(this);
+  heading_ = new QLabel(this);
+  heading_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  grid->addWidget(heading_, 0, 0, 1, 2);
+  const char* const names[kLines] = {texts.frequency, texts.period,  texts.peakToPeak, texts.rms,
+                                     texts.minimum,   texts.maximum, texts.level};
+  for (int line = 0; line < kLines; ++line) {
+    names_[line] = new QLabel(QString::fromUtf8(names[line]), this);
+    values_[line] = new QLabel(NoValue(), this);
+    values_[line]->setAccessibleName(names_[line]->text());
+    values_[line]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The numbers keep their width as they change; they can be reached with
+    // Tab, read out and copied.
+    values_[line]->setStyleSheet(QStringLiteral("font-family: \"Liberation Mono\";"));
+    values_[line]->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
+    names_[line]->setBuddy(values_[line]);
+    grid->addWidget(names_[line], line + 1, 0);
+    grid->addWidget(values_[line], line + 1, 1);
+  }
+  clipMark_ = new QLabel(QString::fromUtf8(texts.clipped), this);
+  clipMark_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+  grid->addWidget(clipMark_, kLines + 1, 0, 1, 2);
+  grid->setColumnMinimumWidth(1, 170);
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  timer_.setInterval(kRefreshMs);
+  connect(&timer_, &QTimer::timeout, this, &ReadoutWindow::Refresh);
+  Refresh();
+}
+
+void ReadoutWindow::Refresh() {
+  const Readout fresh = Readouts.Result();
+  if (fresh.blocks > 0) {
+    last_ = fresh;
+    Readouts.Clear();
+  }
+  const InstrumentTexts& texts = Texts();
+  const bool spectrum = SpectrumMode == 1;
+  heading_->setText(QString::fromUtf8(spectrum ? texts.spectrumHeading : texts.signalHeading));
+  for (int line = 0; line < kLines; ++line) {
+    const bool shown = spectrum ? line == kFrequency || line == kLevel : line != kLevel;
+    names_[line]->setVisible(shown);
+    values_[line]->setVisible(shown);
+  }
+  const Readout& r = last_;
+  const bool any = r.blocks > 0;
+  const bool tone = any && r.hasFrequency;
+  SetLine(kFrequency, tone ? HertzText(r.frequencyHz) : NoValue());
+  SetLine(kPeriod,
+          tone ? Number(r.periodMs, 3) + QLatin1Char(' ') + QString::fromUtf8(texts.milliseconds)
+               : NoValue());
+  SetLine(kPeakToPeak, any ? Number(r.peakToPeak, 0) : NoValue());
+  SetLine(kRms,
+          any ? Number(r.rms, 1) + QStringLiteral(" (") + DbfsText(r.rmsDbfs) + QLatin1Char(')')
+              : NoValue());
+  SetLine(kMinimum, any ? Number(r.minimum, 0) : NoValue());
+  SetLine(kMaximum, any ? Number(r.maximum, 0) : NoValue());
+  SetLine(kLevel, tone ? DbfsText(r.toneDbfs) : NoValue());
+  clipMark_->setVisible(!spectrum && any && r.clipped);
+}
+
+void ReadoutWindow::SetLine(Line line, const QString& text) {
+  values_[line]->setText(text);
+  const QString name = names_[line]->text() + QStringLiteral(": ") + text;
+  if (values_[line]->accessibleName() != name) values_[line]->setAccessibleName(name);
+}
+
+void ReadoutWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Only what comes in while the window is up is counted.
+  Readouts.Clear();
+  Measuring = 1;
+  timer_.start();
+}
+
+void ReadoutWindow::hideEvent(QHideEvent* event) {
+  Measuring = 0;
+  timer_.stop();
+  QWidget::hideEvent(event);
+}
+
+void ReadoutWindow::closeEvent(QCloseEvent* event) {
+  ForgetReadouts();
+  QWidget::closeEvent(event);
+}
+
+void TMainForm::ShowReadouts() {
+  if (!readouts_) {
+    readouts_ = new ReadoutWindow(this);
+    readouts_->adjustSize();
+    readouts_->move(ReadoutsPlace(frameGeometry(), readouts_->frameGeometry().size(),
+                                  screen()->availableGeometry()));
+  }
+  readouts_->show();
+  readouts_->raise();
+  readouts_->activateWindow();
+}
