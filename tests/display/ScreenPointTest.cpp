@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/InstrumentState.h"
+#include "display/Decibels.h"
 #include "display/Row.h"
 #include "display/ScreenPoint.h"
 
@@ -51,6 +52,35 @@ TEST(ValueAtRow, ReadsEveryDrawnValueWithinHalfARow) {
           ADD_FAILURE() << "value " << v << " drawn in row " << row << " at gain divisor " << gain
                         << ", scale " << scale << " reads " << read;
         }
+      }
+    }
+  }
+  EXPECT_EQ(misread, 0);
+}
+
+TEST(DecibelsAtRow, MatchesTheTableOfCases) {
+  EXPECT_DOUBLE_EQ(DecibelsAtRow(0, 20, kSpectrum), -0.5 * 20 / 167);
+  EXPECT_DOUBLE_EQ(DecibelsAtRow(83, 120, kSpectrum), -83.5 * 120 / 167);
+  EXPECT_DOUBLE_EQ(DecibelsAtRow(166, 20, kSpectrum), -166.5 * 20 / 167);
+  EXPECT_DOUBLE_EQ(DecibelsAtRow(167, 20, kSpectrum), -20.0) << "the zero row: the depth and below";
+  EXPECT_DOUBLE_EQ(DecibelsAtRow(175, 120, kSpectrum), -120.0);
+}
+
+// A level drawn on the decibel scale reads back, at the row it is drawn in,
+// to within half a row, at every depth of the gain track bar.
+TEST(DecibelsAtRow, ReadsEveryDrawnLevelWithinHalfARow) {
+  int misread = 0;
+  for (std::int32_t position = 0; position <= GainSteps; ++position) {
+    const double depth = DecibelDepth(position);
+    const double halfRow = depth / (2 * kSpectrum);
+    for (double dbfs = 0; dbfs > -depth; dbfs -= 0.01) {
+      const long double magnitude = 16384.0L * std::pow(10.0L, dbfs / 20);
+      const std::int32_t row =
+          RowOf(DecibelValue(magnitude, depth, kSpectrum), kDecibelGainDivisor, kSpectrum);
+      const double read = DecibelsAtRow(row, depth, kSpectrum);
+      if (std::abs(read - dbfs) > halfRow + 1e-9 && ++misread <= 5) {
+        ADD_FAILURE() << dbfs << " dBFS drawn in row " << row << " at depth " << depth << " reads "
+                      << read;
       }
     }
   }
