@@ -4,7 +4,8 @@
 // draws the trace, queues the buffer again and restarts input. Quiet (a
 // small sine at the lowest gain) and worst case (full-scale noise at the
 // highest gain), in both trace styles. "block_pct" is the time per block as
-// a share of the 5.8 ms a 256-sample block lasts at 44100 samples/s.
+// a share of the 5.8 ms a 256-sample block lasts at 44100 samples/s. Then
+// the handler's cost with each of the instrument's functions on.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
@@ -65,6 +67,59 @@ void WholeBlockHandler(benchmark::State& state, Signal signal, int gainPosition,
     state.SkipWithError("a memory block leaked or was released twice");
   }
 }
+
+// The same handler with each of the instrument's functions on alone, on a
+// quiet 1 kHz sine at the lowest gain, lines: the oscilloscope and the
+// spectrum as they are, and then with each function. The trigger's blocks
+// are two screens long. The readouts' measurement runs as while the
+// readouts window is open (their quarter-second refresh, a timer, does not
+// run here).
+enum Function { kNone, kTrigger, kReadouts, kDecibels, kPeakHold };
+
+void FunctionBlockHandler(benchmark::State& state, std::int32_t spectrumMode, Function function) {
+  ScriptedWaveIn sound;
+  int boxes = 0;
+  int handled = 0;
+  WindowHarness window(
+      &sound, {[&boxes](const ShownBox&) { ++boxes; }, [&handled](const TMessage&) { ++handled; }});
+  SpectrumMode = spectrumMode;
+  RequestedTrigger = function == kTrigger ? 1 : 0;
+  Measuring = function == kReadouts ? 1 : 0;
+  DecibelMode = function == kDecibels ? 1 : 0;
+  PeakHold = function == kPeakHold ? 1 : 0;
+  const auto screen = MakeBlock(kQuietSine, 11);
+  std::vector<std::int16_t> block(screen.begin(), screen.end());
+  if (function == kTrigger) block.insert(block.end(), screen.begin(), screen.end());
+
+  MainForm->TrackBar2->setValue(1);  // no reopen after the first block
+  MainForm->SpeedButton1Click(MainForm->SpeedButton1);
+  for (int i = 0; i < 4; ++i) {
+    sound.CompleteBuffer(block);
+    QCoreApplication::sendPostedEvents();
+  }
+  handled = 0;
+  for (auto _ : state) {
+    sound.CompleteBuffer(block);
+    QCoreApplication::sendPostedEvents();
+    sound.ClearCalls();
+  }
+  if (handled != static_cast<int>(state.iterations()) || boxes != 0) {
+    state.SkipWithError("a block was not handled in full");
+  }
+  const WindowHarness::EndReport end = window.End();
+  if (end.leakedBlocks != 0 || end.rejectedReleases != 0) {
+    state.SkipWithError("a memory block leaked or was released twice");
+  }
+}
+
+BENCHMARK_CAPTURE(FunctionBlockHandler, scope, 0, kNone)->Apply(Configure);
+BENCHMARK_CAPTURE(FunctionBlockHandler, scope_trigger, 0, kTrigger)->Apply(Configure);
+BENCHMARK_CAPTURE(FunctionBlockHandler, scope_readouts, 0, kReadouts)->Apply(Configure);
+BENCHMARK_CAPTURE(FunctionBlockHandler, spectrum, 1, kNone)->Apply(Configure);
+BENCHMARK_CAPTURE(FunctionBlockHandler, spectrum_trigger, 1, kTrigger)->Apply(Configure);
+BENCHMARK_CAPTURE(FunctionBlockHandler, spectrum_readouts, 1, kReadouts)->Apply(Configure);
+BENCHMARK_CAPTURE(FunctionBlockHandler, spectrum_decibels, 1, kDecibels)->Apply(Configure);
+BENCHMARK_CAPTURE(FunctionBlockHandler, spectrum_peak_hold, 1, kPeakHold)->Apply(Configure);
 
 // Gain position 0 is full scale at 40000, position 20 at 10.
 BENCHMARK_CAPTURE(WholeBlockHandler, quiet_gain40000_lines, kQuietSine, 0, 1)->Apply(Configure);
