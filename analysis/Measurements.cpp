@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/SineFit.h"
+#include "analysis/StrongestSine.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ BlockMeasurement MeasureBlock(std::span<const std::int16_t> block, std::uint32_t
               m.maximum == std::numeric_limits<std::int16_t>::max();
   m.meanSquare = sumOfSquares / static_cast<double>(block.size());
 
-  const WaveFit sine = FitSine(block, work);
+  const WaveFit sine = FitStrongestSine(block, work);
   if (!sine.found || sine.share < kPeriodicCandidate) return m;
   WaveFit wave = sine;
   const std::int32_t harmonics = HarmonicsBelowNyquist(sine.cyclesPerSample);

@@ -30,7 +30,7 @@ struct BlockMeasurement {
 };
 
 // block: one block of samples, a power of two, at least 16. work:
-// 4 * block.size() + 1 elements, as FitSine takes them. Pure: allocates
+// 4 * block.size() + 1 elements, as FitStrongestSine takes them. Pure: allocates
 // nothing.
 BlockMeasurement MeasureBlock(std::span<const std::int16_t> block, std::uint32_t sampleRateHz,
                               std::span<Complex> work);

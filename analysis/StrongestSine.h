@@ -19,4 +19,4 @@
 // block's own bin spacing) and refines it with FitHarmonics. Frequencies
 // below a quarter cycle per block are not searched. The result describes
 // one harmonic, the sinusoid itself. Pure: allocates nothing.
-WaveFit FitSine(std::span<const std::int16_t> block, std::span<Complex> work);
+WaveFit FitStrongestSine(std::span<const std::int16_t> block, std::span<Complex> work);

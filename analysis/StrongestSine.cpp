@@ -1,7 +1,7 @@
 // The search for the strongest sinusoid: the peak of a fine grid, where the
 // fit is a linear problem per frequency, refined by FitHarmonics with the
 // fundamental alone.
-#include "analysis/SineFit.h"
+#include "analysis/StrongestSine.h"
 
 #include <array>
 #include <cassert>
@@ -60,7 +60,7 @@ double GridPeak(std::span<const Complex> work, std::size_t n, double sum) {
 
 }  // namespace
 
-WaveFit FitSine(std::span<const std::int16_t> block, std::span<Complex> work) {
+WaveFit FitStrongestSine(std::span<const std::int16_t> block, std::span<Complex> work) {
   const std::size_t n = block.size();
   const std::size_t points = 4 * n;
   assert(n >= 16 && n % 2 == 0 && work.size() == points + 1);
