@@ -22,10 +22,7 @@ std::int16_t DecibelValue(long double magnitude, double depthDb, float scale) {
   const double down = -DbfsOfSpectrumMagnitude(magnitude) / depthDb * static_cast<double>(rows);
   const double clamped = std::clamp(std::isnan(down) ? static_cast<double>(rows) : down, 0.0,
                                     static_cast<double>(rows));
-  // log10 leaves a level of exactly -depth, or one row's step, a hair
-  // short of its row; such levels count to the row below.
-  constexpr double kHair = 1e-9;
-  const auto row = std::min(rows, static_cast<std::int64_t>(clamped + kHair));
+  const auto row = static_cast<std::int64_t>(clamped);
   // u = 32768 - v puts v in row floor(u * rows / 32768). Keep the level's
   // own fraction of the row, but never leave the row; u >= 1 keeps v within
   // 16 bits.

@@ -121,6 +121,17 @@ Periodic BandLimited(bool square, double amplitude, double hz, std::uint32_t rat
           std::sqrt(meanSquare)};
 }
 
+// A quiet sine in noise is no wave with harmonics, so it needs no cycle and
+// a half in the block: 100 Hz at 44100/s, 0.58 cycle.
+TEST(Readout, ReadsAQuietSineInNoiseInPartOfACycle) {
+  std::mt19937 random(29);
+  for (int interval = 0; interval < 10; ++interval) {
+    const Readout r = ReadQuarterSecond(Sine(20, 100), 44100, 0.5, random);
+    ASSERT_TRUE(r.hasFrequency);
+    EXPECT_NEAR(r.frequencyHz, 100, 1.0);
+  }
+}
+
 // Fitting the harmonics with the fundamental keeps them from pulling it off
 // its frequency, down to a cycle and a half per block.
 TEST(Readout, ReadsPeriodicWavesThatAreNotSines) {

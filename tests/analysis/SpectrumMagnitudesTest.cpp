@@ -36,6 +36,11 @@ TEST(SpectrumMagnitudes, TruncateToTheSpectrumValues) {
   blocks.emplace_back(kWidth, 0);
   blocks.emplace_back(kWidth, -1000);
   blocks.emplace_back(kWidth, 32767);
+  // 768 and 1024 a quarter turn apart in bin 8: the power falls a hair short
+  // of 1280^2, and only its rounding to double makes the value 5, not 4.
+  blocks.emplace_back(kWidth, 0);
+  blocks.back()[0] = 768;
+  blocks.back()[32] = 1024;
   for (const double amplitude : {1000.0, 30000.0}) {
     std::vector<std::int16_t> tone(kWidth);
     for (std::size_t i = 0; i < kWidth; ++i) {

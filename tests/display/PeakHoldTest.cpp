@@ -76,4 +76,13 @@ TEST(DrawPeakDots, OneDotPerHeldColumnAtTheTracesRow) {
   EXPECT_EQ(canvas.Pixel(7, RowOf(100, kGain, scale)), PeakHoldColor);
 }
 
+// kNoPeak would land on the screen at the oscilloscope's scale and the least
+// gain (row 161); it draws nothing all the same.
+TEST(DrawPeakDots, NothingHeldDrawsNothing) {
+  Picture picture{static_cast<int>(kWidth), kHeight, 0xFF000000u | kGreen};
+  const std::vector<std::int16_t> peaks(kWidth, kNoPeak);
+  DrawPeakDots(picture.canvas, peaks, 40000, OscilloscopeScale(kHeight), PeakHoldColor);
+  EXPECT_TRUE(PictureIs(picture.canvas, [](int, int) { return kGreen; }));
+}
+
 }  // namespace
