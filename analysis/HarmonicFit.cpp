@@ -17,8 +17,8 @@ namespace {
 constexpr int kMaxIterations = 30;
 constexpr int kMaxHalvings = 12;
 // A relative change of frequency that ends the refinement: far below the
-// readout's 0.2 %, and above what rounding leaves of a converged step.
-constexpr double kSettled = 1e-10;
+// readout's 0.2 % and what noise moves a block's fit.
+constexpr double kSettled = 1e-8;
 
 constexpr std::size_t kTerms = kMaxHarmonics + 1;
 using Vector = std::array<double, kTerms>;
@@ -80,6 +80,30 @@ void Harmonics(const Rotation& z, std::size_t harmonics, Vector& cosines, Vector
 
 double Middle(std::size_t n) { return (static_cast<double>(n) - 1.0) / 2.0; }
 
+// Sum of cos(theta t) over the n centred times: the Dirichlet kernel.
+double CosineSum(double theta, std::size_t n) {
+  const double dn = static_cast<double>(n);
+  const double half = std::sin(theta / 2.0);
+  return std::fabs(half) < 1e-300 ? dn : std::sin(dn * theta / 2.0) / half;
+}
+
+// The Gram matrices of the columns have closed forms, since products of
+// cosines and sines are cosines of sums and differences: a pass over the
+// block is needed only for its products with the columns.
+void FillGrams(double omega, std::size_t n, std::size_t harmonics, Half& even, Half& odd) {
+  std::array<double, 2 * kTerms> sums{};  // sums[k]: of cos(k w t)
+  for (std::size_t k = 0; k <= 2 * harmonics; ++k) {
+    sums[k] = CosineSum(static_cast<double>(k) * omega, n);
+  }
+  for (std::size_t p = 0; p <= harmonics; ++p) {
+    for (std::size_t q = 0; q <= harmonics; ++q) {
+      const double difference = sums[p > q ? p - q : q - p];
+      even.gram[p][q] = (difference + sums[p + q]) / 2.0;
+      if (p >= 1 && q >= 1) odd.gram[p - 1][q - 1] = (difference - sums[p + q]) / 2.0;
+    }
+  }
+}
+
 Trial Project(std::span<const std::int16_t> block, double sumOfSquares, double omega,
               std::size_t harmonics) {
   const std::size_t n = block.size();
@@ -87,6 +111,7 @@ Trial Project(std::span<const std::int16_t> block, double sumOfSquares, double o
   trial.omega = omega;
   trial.even.size = harmonics + 1;
   trial.odd.size = harmonics;
+  FillGrams(omega, n, harmonics, trial.even, trial.odd);
   Vector cosines{}, sines{};
   cosines[0] = 1.0;
   const Rotation step(omega);
@@ -95,27 +120,12 @@ Trial Project(std::span<const std::int16_t> block, double sumOfSquares, double o
     Harmonics(z, harmonics, cosines, sines);
     const double even = static_cast<double>(block[i]) + block[n - 1 - i];
     const double odd = static_cast<double>(block[i]) - block[n - 1 - i];
-    for (std::size_t p = 0; p <= harmonics; ++p) {
-      for (std::size_t q = p; q <= harmonics; ++q) trial.even.gram[p][q] += cosines[p] * cosines[q];
-      trial.even.products[p] += even * cosines[p];
-    }
-    for (std::size_t p = 0; p < harmonics; ++p) {
-      for (std::size_t q = p; q < harmonics; ++q)
-        trial.odd.gram[p][q] += sines[p + 1] * sines[q + 1];
-      trial.odd.products[p] += odd * sines[p + 1];
-    }
+    for (std::size_t p = 0; p <= harmonics; ++p) trial.even.products[p] += even * cosines[p];
+    for (std::size_t p = 0; p < harmonics; ++p) trial.odd.products[p] += odd * sines[p + 1];
     z.Advance(step);
   }
   double fitted = 0.0;
   for (Half* half : {&trial.even, &trial.odd}) {
-    // Each pair stood for two samples in the Gram sums; the products took
-    // both samples already.
-    for (std::size_t p = 0; p < half->size; ++p) {
-      for (std::size_t q = p; q < half->size; ++q) {
-        half->gram[p][q] *= 2.0;
-        half->gram[q][p] = half->gram[p][q];
-      }
-    }
     if (!Solve(half->gram, half->products, half->size, half->terms)) return trial;
     for (std::size_t p = 0; p < half->size; ++p) fitted += half->terms[p] * half->products[p];
   }

@@ -10,8 +10,10 @@
 #include <span>
 
 // At most this many harmonics, the fundamental included: what a square wave
-// holds beyond the 12th carries 3 % of its power.
-constexpr std::int32_t kMaxHarmonics = 12;
+// holds beyond the 16th carries 2.5 % of its power; what a block holds of
+// them moves its fundamental by a few tenths of a percent at a cycle and a
+// half per block, and the median over the blocks by far less.
+constexpr std::int32_t kMaxHarmonics = 16;
 
 struct WaveFit {
   bool found = false;            // false: silence, DC, or the fit did not converge

@@ -47,6 +47,7 @@ BlockMeasurement MeasureBlock(std::span<const std::int16_t> block, std::uint32_t
               m.maximum == std::numeric_limits<std::int16_t>::max();
   m.meanSquare = sumOfSquares / static_cast<double>(block.size());
 
+  if (m.minimum == m.maximum) return m;  // silence or DC: nothing to fit
   const WaveFit sine = FitStrongestSine(block, work);
   if (!sine.found || sine.share < kPeriodicCandidate) return m;
   WaveFit wave = sine;
