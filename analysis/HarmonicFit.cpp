@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr int kMaxIterations = 30;
+// Bounds of the refinement, which converges in 3 to 10 steps: a block
+// costs at most kMaxTrials passes of fitting, whatever it holds.
+constexpr int kMaxTrials = 20;
 constexpr int kMaxHalvings = 12;
 // A relative change of frequency that ends the refinement: far below the
 // readout's 0.2 % and what noise moves a block's fit.
@@ -207,17 +209,19 @@ WaveFit FitHarmonics(std::span<const std::int16_t> block, double cyclesPerSample
 
   Trial at = Project(block, sumOfSquares, 2.0 * std::numbers::pi * cyclesPerSample, count);
   if (!at.ok) return fit;
-  for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+  int trials = 1;
+  while (trials < kMaxTrials) {
     // Halve the step until it improves the fit: far from the minimum the
-    // linearised step can overshoot into another lobe. A step this small
-    // is below what rounding lets the residual tell apart.
+    // linearised step can overshoot into another lobe.
     double step = FrequencyStep(block, at);
     const double settled = kSettled * std::fabs(at.omega);
     if (!std::isfinite(step) || std::fabs(step) <= settled) break;
     Trial next = Project(block, sumOfSquares, at.omega + step, count);
-    for (int halvings = 0; !(next.ok && next.residual <= at.residual) &&
-                           std::fabs(step) > settled && halvings < kMaxHalvings;
-         ++halvings) {
+    ++trials;
+    for (int halvings = 0;
+         !(next.ok && next.residual <= at.residual) && std::fabs(step) > settled &&
+         halvings < kMaxHalvings && trials < kMaxTrials;
+         ++halvings, ++trials) {
       step /= 2.0;
       next = Project(block, sumOfSquares, at.omega + step, count);
     }
