@@ -3,19 +3,32 @@
 #include "analysis/Measurements.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
-#include "analysis/SineFit.h"
+#include "analysis/StrongestSine.h"
 
 namespace {
 
-// A tone is read where one sinusoid holds this much of the power about the
-// mean: a sawtooth's fundamental holds 0.61, white noise's strongest a few
-// hundredths.
-constexpr double kToneShare = 0.25;
-// The fitted crests stand in for the samples' only where the block is a
-// sine to within 20 dB of distortion and noise.
-constexpr double kPureSineShare = 0.99;
+// Below this share a block is noise to the strongest sinusoid (white noise
+// gives a few hundredths), and no harmonics are sought: a pulse train of 5 %
+// duty holds 0.1 in its fundamental.
+constexpr double kPeriodicCandidate = 0.1;
+// A tone is read where the periodic wave holds half the power about the mean.
+constexpr double kToneShare = 0.5;
+// A sine to within 30 dB of distortion and noise (what the sinusoid leaves
+// against its own power, not the block's, which part of a cycle makes
+// small): its harmonics are not sought.
+constexpr double kPureSine = 1e-3;
+// A wave is not a sine where its harmonics hold more than half of what the
+// sinusoid leaves; for a sine in noise they hold about (2H - 2) / 256.
+constexpr double kShaped = 0.5;
+// Less of a wave that is not a sine does not tell its period: a step fits
+// many periods as well as one. A sine needs no more than a quarter cycle.
+constexpr double kLeastCycles = 1.5;
+// The fit with harmonics must stay this near the sinusoid's frequency;
+// further, it has locked onto another wave.
+constexpr double kHarmonicDrift = 0.1;
 
 }  // namespace
 
@@ -33,21 +46,30 @@ BlockMeasurement MeasureBlock(std::span<const std::int16_t> block, std::uint32_t
   m.clipped = m.minimum == std::numeric_limits<std::int16_t>::min() ||
               m.maximum == std::numeric_limits<std::int16_t>::max();
   m.meanSquare = sumOfSquares / static_cast<double>(block.size());
-  m.peakHigh = m.maximum;
-  m.peakLow = m.minimum;
 
-  const SineFit fit = FitSine(block, work);
-  m.hasTone = fit.found && fit.share >= kToneShare && fit.amplitude >= 1.0;
-  if (!m.hasTone) return m;
-  m.frequencyHz = fit.cyclesPerSample * sampleRateHz;
-  m.amplitude = fit.amplitude;
-  // A block holding part of a cycle holds more or less than the sinusoid's
-  // long-run power, depending on the phase; count that power instead.
-  const double longRun = fit.offset * fit.offset + fit.amplitude * fit.amplitude / 2.0;
-  m.meanSquare = std::max(0.0, m.meanSquare + longRun - fit.blockMeanSquare);
-  if (fit.share >= kPureSineShare && !m.clipped) {
-    m.peakHigh = std::max(m.peakHigh, fit.offset + fit.amplitude);
-    m.peakLow = std::min(m.peakLow, fit.offset - fit.amplitude);
+  if (m.minimum == m.maximum) return m;  // silence or DC: nothing to fit
+  const WaveFit sine = FitStrongestSine(block, work);
+  if (!sine.found || sine.share < kPeriodicCandidate) return m;
+  WaveFit wave = sine;
+  const std::int32_t harmonics = HarmonicsBelowNyquist(sine.cyclesPerSample);
+  const bool pure =
+      sine.residualMeanSquare <= kPureSine * sine.fundamental * sine.fundamental / 2.0;
+  if (!pure && harmonics > 1) {
+    const WaveFit periodic = FitHarmonics(block, sine.cyclesPerSample, harmonics);
+    if (periodic.found && periodic.residualMeanSquare < kShaped * sine.residualMeanSquare) {
+      const double cycles = sine.cyclesPerSample * static_cast<double>(block.size());
+      const double drift = std::fabs(periodic.cyclesPerSample / sine.cyclesPerSample - 1.0);
+      if (cycles < kLeastCycles || drift > kHarmonicDrift) return m;
+      wave = periodic;
+    }
   }
+  m.hasTone = wave.share >= kToneShare && wave.fundamental >= 1.0;
+  if (!m.hasTone) return m;
+  m.frequencyHz = wave.cyclesPerSample * sampleRateHz;
+  m.amplitude = wave.fundamental;
+  // A block holding part of a cycle holds more or less than the wave's
+  // long-run power, depending on the phase; count that power instead.
+  m.meanSquare = std::max(0.0, m.meanSquare + wave.longRunMeanSquare - wave.blockMeanSquare);
+  m.pureSine = pure && !m.clipped;
   return m;
 }

@@ -12,22 +12,25 @@ struct BlockMeasurement {
   std::int16_t minimum = 0;  // smallest sample
   std::int16_t maximum = 0;  // largest sample
   bool clipped = false;      // a sample at -32768 or 32767
-  // Mean square of the signal, sample units squared. Where a sinusoid
-  // dominates, its part is counted at its long-run power, amplitude^2 / 2,
-  // rather than at what the block's fraction of a cycle holds of it.
+  // Mean square of the signal, sample units squared. Where a periodic wave
+  // dominates, it counts at its long-run power (offset^2 plus half the square
+  // of each harmonic's peak) rather than at what the block's part of a cycle
+  // holds of it.
   double meanSquare = 0.0;
-  // The waveform's extremes: the extreme samples, or for a nearly pure sine
-  // the fitted sine's crests between the samples where they lie further out.
-  double peakHigh = 0.0;
-  double peakLow = 0.0;
-  // A sinusoid holds at least a quarter of the block's power about its mean
-  // (noise, silence and DC have none).
+  // A periodic wave (a sine, or a wave with harmonics and at least a cycle
+  // and a half in the block) holds at least half of the block's power about
+  // its mean. Noise, silence and DC hold none.
   bool hasTone = false;
-  double frequencyHz = 0.0;  // of that sinusoid, when hasTone
-  double amplitude = 0.0;    // its peak, sample units, when hasTone
+  double frequencyHz = 0.0;  // of its fundamental, when hasTone
+  double amplitude = 0.0;    // peak of its fundamental, sample units, when hasTone
+  // The tone is a sine to within 30 dB of distortion and noise, so its
+  // peak-to-peak is 2 * amplitude, which the samples alone miss between
+  // them (by 3 dB at a quarter of the rate) or overshoot by the noise.
+  bool pureSine = false;
 };
 
-// block: one block of samples (at least 16). work: 4 * block.size() + 1
-// elements, as FitSine takes them. Pure: allocates nothing.
+// block: one block of samples, a power of two, at least 16. work:
+// 4 * block.size() + 1 elements, as FitStrongestSine takes them. Pure: allocates
+// nothing.
 BlockMeasurement MeasureBlock(std::span<const std::int16_t> block, std::uint32_t sampleRateHz,
                               std::span<Complex> work);

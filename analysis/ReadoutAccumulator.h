@@ -1,7 +1,7 @@
 // The readout of an interval (about a quarter second): the measurements of
-// its blocks, combined. The frequency is the median of the blocks' fitted
-// frequencies, so a block hit by a click does not move it; levels are power
-// averages; extremes are extremes of the whole interval.
+// its blocks, combined. Frequencies and sine amplitudes are medians over the
+// blocks, so a block hit by a click does not move them; levels are power
+// averages; sample extremes are those of the whole interval.
 #pragma once
 
 #include <array>
@@ -15,10 +15,12 @@ struct Readout {
   bool hasFrequency = false;
   double frequencyHz = 0.0;
   double periodMs = 0.0;
-  double toneDbfs = 0.0;    // level of the tone: the strongest component
-  double peakToPeak = 0.0;  // sample units
-  double rms = 0.0;         // sample units
-  double rmsDbfs = 0.0;     // -infinity for silence
+  double toneDbfs = 0.0;  // level of the tone's fundamental, the strongest component
+  // Sample units: twice the median fitted amplitude where at least half of
+  // the blocks are pure sines, else the largest sample minus the smallest.
+  double peakToPeak = 0.0;
+  double rms = 0.0;      // sample units
+  double rmsDbfs = 0.0;  // -infinity for silence
   std::int16_t minimum = 0;
   std::int16_t maximum = 0;
   bool clipped = false;
@@ -32,16 +34,20 @@ class ReadoutAccumulator {
   void Clear();
 
  private:
-  // The median is taken over the newest kCapacity tones: far more than the
+  // Medians are taken over the newest kCapacity values: far more than the
   // 43 blocks of a quarter second at 44100/s.
   static constexpr std::size_t kCapacity = 256;
-  std::array<double, kCapacity> frequencies_{};
-  std::size_t tones_ = 0;
+  struct Newest {
+    std::array<double, kCapacity> values{};
+    std::size_t count = 0;  // added, of which the newest kCapacity are kept
+    void Add(double value);
+    double Median() const;
+  };
+  Newest frequencies_;
+  Newest sineAmplitudes_;
   std::int32_t blocks_ = 0;
   double meanSquareSum_ = 0.0;
   double toneSquareSum_ = 0.0;
-  double peakHigh_ = 0.0;
-  double peakLow_ = 0.0;
   std::int16_t minimum_ = 0;
   std::int16_t maximum_ = 0;
   bool clipped_ = false;

@@ -1,0 +1,22 @@
+// The sinusoid (with an offset) that fits one block best in the least-squares
+// sense: the block's strongest component. A block can hold less than one
+// cycle of a low tone at a high rate (0.58 cycle of 100 Hz at 44100/s), so
+// neither crossings nor a spectral peak alone can read its frequency; a fit
+// of all four parameters can.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "analysis/Complex.h"
+#include "analysis/HarmonicFit.h"
+
+// block: an even number of samples, at least 16, a power of two.
+// work: 4 * block.size() + 1 elements, addressed from 1 like FFT's array;
+// nothing in it carries over between calls.
+// The search starts at the frequency whose fit holds the most of the block
+// on the four-fold zero-padded grid of the transform (a quarter of the
+// block's own bin spacing) and refines it with FitHarmonics. Frequencies
+// below a quarter cycle per block are not searched. The result describes
+// one harmonic, the sinusoid itself. Pure: allocates nothing.
+WaveFit FitStrongestSine(std::span<const std::int16_t> block, std::span<Complex> work);
