@@ -38,7 +38,7 @@ tarvisk_install_peer
 source "$scripts/headless.sh"
 headless_begin measure-cpu
 # Room for the three windows side by side, none covering another.
-headless_xvfb 1280x1024
+headless_xvfb_sized 1280x1024
 headless_pulse
 readonly settle=3
 # 689.0625 Hz falls on a bin of Tarvisk's transform: a clean peak.
@@ -84,7 +84,7 @@ thread_report() {
 # Takes the window titled $1 and moves it to $2,$3.
 place() {
   local window
-  window="$(headless_window "$1")" || exit 1
+  window="$(headless_window_titled "$1")" || exit 1
   xdotool windowmove "$window" "$2" "$3"
   echo "$window"
 }
@@ -111,7 +111,7 @@ run_once() {
   "$floor" -geometry 400x300+0+650 >"$headless_work/floor.log" 2>&1 &
   bare=$!
   headless_track "$bare"
-  headless_window '^Qt floor$' >/dev/null || exit 1
+  headless_window_titled '^Qt floor$' >/dev/null || exit 1
 
   # A new stream's first blocks come late while the server settles.
   sleep "$settle"
