@@ -36,6 +36,8 @@ tarvisk_install_peer
 
 # shellcheck source=scripts/headless.sh
 source "$scripts/headless.sh"
+# shellcheck source=scripts/threads.sh
+source "$scripts/threads.sh"
 headless_begin measure-cpu
 # Room for the three windows side by side, none covering another.
 headless_xvfb_sized 1280x1024
@@ -54,31 +56,6 @@ peer_command() {
     oscilloscope) echo "${common[*]} -2 +0" ;;
     spectrum) echo "${common[*]} -1 +0 -2 +0 -3 0:1/1:5 -a 3" ;;
   esac
-}
-
-# Ticks of user + system time of the whole process, threads that ended
-# included. The fields after the command name (which may hold spaces) start
-# with the state, field 3.
-process_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-# One line per thread: id, name, ticks, voluntary context switches (each is
-# one sleep, so one wake-up), involuntary ones.
-thread_lines() {
-  local task name
-  for task in /proc/"$1"/task/*; do
-    name="$(tr ' ' '_' <"$task/comm")"
-    printf '%s %s %s %s\n' "${task##*/}" "$name" \
-      "$(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')" \
-      "$(awk '/^(non)?voluntary_ctxt_switches/ { printf "%s ", $2 }' "$task/status")"
-  done 2>/dev/null || true
-}
-# Per thread name, from two snapshots, one line each: ticks and wake-ups
-# per second, over the threads alive at both and not idle.
-thread_report() {
-  awk -v s="$seconds" -v who="$1" 'NR == FNR { t[$1] = $3; v[$1] = $4; next }
-    ($1 in t) { ticks[$2] += $3 - t[$1]; wakes[$2] += $4 - v[$1] }
-    END { for (n in ticks) if (ticks[n] || wakes[n])
-      printf "    %-8s %-16s %5d ticks %6.0f wakes/s\n", who, n, ticks[n], wakes[n] / s }' \
-    "$2" "$3" | sort -k2,2
 }
 
 # Takes the window titled $1 and moves it to $2,$3.
@@ -136,8 +113,8 @@ run_once() {
   echo "$mode $run $((t1 - t0)) $((p1 - p0)) $((f1 - f0))" >>"$results"
   awk -v m="$mode" -v r="$run" '{ printf "%-12s %3d %9d %6d %6d %14.3f %11.3f\n",
     m, r, $3, $4, $5, $4 ? $3 / $4 : 0, $4 ? $5 / $4 : 0 }' <<<"$(tail -n1 "$results")"
-  thread_report Tarvisk "$headless_work/app0" "$headless_work/app1"
-  thread_report peer "$headless_work/peer0" "$headless_work/peer1"
+  thread_report Tarvisk "$headless_work/app0" "$headless_work/app1" "$seconds"
+  thread_report peer "$headless_work/peer0" "$headless_work/peer1" "$seconds"
 
   headless_stop "$bare"
   headless_stop "$app"

@@ -6,7 +6,9 @@
 # thread's append into the hand-off) to the moment the X server has drawn
 # the frame (a round trip after Qt's flush), and the part of that from when
 # the window began to handle the block. Measures the oscilloscope, then
-# presses Mode and measures the spectrum, at 44100 samples/s. Builds nothing.
+# presses Mode and measures the spectrum, at 44100 samples/s; with the
+# frames and blocks per second, and each thread's CPU ticks and wake-ups
+# per second over the same time. Builds nothing.
 #
 #   scripts/measure-latency.sh [path/to/ombrel] [seconds]
 #
@@ -22,6 +24,8 @@ seconds="${2:-20}"
 
 # shellcheck source=scripts/headless.sh
 source "$(dirname "$0")/headless.sh"
+# shellcheck source=scripts/threads.sh
+source "$(dirname "$0")/threads.sh"
 headless_begin measure-latency
 headless_xvfb
 headless_pulse
@@ -58,9 +62,14 @@ for mode in oscilloscope spectrum; do
     sleep 1
   fi
   first="$(lines)"
+  thread_lines "$app" >"$headless_work/threads0"
   sleep "$seconds"
+  thread_lines "$app" >"$headless_work/threads1"
   kill -0 "$app" 2>/dev/null || headless_fail "Tarvisk ended: $(tail -n5 "$headless_work/ombrel.log")"
   report "$first" "$mode"
+  thread_report Tarvisk "$headless_work/threads0" "$headless_work/threads1" "$seconds"
 done
 echo "handled: from when the window began to draw the block; goal: mean within one block" \
   "(5.8 ms) plus one frame (16.7 ms at 60 Hz)"
+echo "the round trip that times each frame wakes the window and X event threads about once" \
+  "more per frame; scripts/measure-cpu.sh counts wake-ups without it"
