@@ -4,24 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-const char* LogPath() {
-  static const char* const path = std::getenv("TARVISK_LATENCY_LOG");
-  return path;
-}
-
-}  // namespace
-
-bool BlockLatency::On() { return LogPath() != nullptr; }
-
 BlockLatency& BlockLatency::Program() {
   static BlockLatency probe = [] {
     BlockLatency made;
-    if (!On()) return made;
-    made.log_.reset(std::fopen(LogPath(), "w"));
+    const char* path = std::getenv("TARVISK_LATENCY_LOG");
+    if (!path) return made;
+    made.log_.reset(std::fopen(path, "w"));
     if (!made.log_) {
-      std::fprintf(stderr, "ombrel: cannot write the latency log %s: %s\n", LogPath(),
+      std::fprintf(stderr, "ombrel: cannot write the latency log %s: %s\n", path,
                    std::strerror(errno));
       return made;
     }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -15,8 +16,12 @@ class BlockLatency {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Any thread: whether this run times its blocks.
-  static bool On();
+  // Any thread: whether this run times its blocks. Inline: drawing asks for
+  // every line.
+  static bool On() {
+    static const bool on = std::getenv("TARVISK_LATENCY_LOG") != nullptr;
+    return on;
+  }
   // Window thread: the program's probe, which logs every frame it is told of.
   static BlockLatency& Program();
 
