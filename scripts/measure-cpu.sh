@@ -39,8 +39,10 @@ source "$scripts/headless.sh"
 # shellcheck source=scripts/threads.sh
 source "$scripts/threads.sh"
 headless_begin measure-cpu
-# Room for the three windows side by side, none covering another.
-headless_xvfb_sized 1280x1024
+# Room for the three windows side by side, none covering another: Qt
+# centres Tarvisk's window, the peer's goes to the top left, the floor's to
+# the top right.
+headless_xvfb_sized 1600x1200
 headless_pulse
 readonly settle=3
 # 689.0625 Hz falls on a bin of Tarvisk's transform: a clean peak.
@@ -66,17 +68,30 @@ place() {
   echo "$window"
 }
 
+# Fails unless the windows given overlap nowhere.
+apart() {
+  local window
+  for window in "$@"; do
+    xdotool getwindowgeometry --shell "$window" | tr '\n' ' '
+    echo
+  done | awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); g[kv[1]] = kv[2] }
+      x[NR] = g["X"] + 0; y[NR] = g["Y"] + 0; w[NR] = g["WIDTH"] + 0; h[NR] = g["HEIGHT"] + 0 }
+    END { for (a = 1; a <= NR; a++) for (b = a + 1; b <= NR; b++)
+      if (x[a] < x[b] + w[b] && x[b] < x[a] + w[a] && y[a] < y[b] + h[b] && y[b] < y[a] + h[a]) exit 1 }' ||
+    headless_fail "the windows overlap; one would draw less than it does in the open"
+}
+
 results="$headless_work/results"
 : >"$results"
 run_once() {
-  local mode="$1" run="$2" peer peer_window app window bare t0 p0 f0 t1 p1 f1
+  local mode="$1" run="$2" peer peer_window app window bare floor_window t0 p0 f0 t1 p1 f1
   mkdir -p "$headless_work/peer-$mode-$run"
   # shellcheck disable=SC2046  # the peer's words
   (cd "$headless_work/peer-$mode-$run" && HOME="$PWD" exec $(peer_command "$mode")) \
     >"$headless_work/peer.log" 2>&1 &
   peer=$!
   headless_track "$peer"
-  peer_window="$(place '^Xoscope$' 400 0)"
+  peer_window="$(place '^Xoscope$' 0 0)"
 
   headless_program "$binary"
   app=$headless_program_pid
@@ -85,10 +100,10 @@ run_once() {
   if [ "$mode" = spectrum ]; then headless_press "$window" mode; fi
 
   # Placed by Qt itself: a move after it shows can come before Qt's own.
-  "$floor" -geometry 400x300+0+650 >"$headless_work/floor.log" 2>&1 &
+  "$floor" -geometry 400x300+1150+0 >"$headless_work/floor.log" 2>&1 &
   bare=$!
   headless_track "$bare"
-  headless_window_titled '^Qt floor$' >/dev/null || exit 1
+  floor_window="$(headless_window_titled '^Qt floor$')" || exit 1
 
   # A new stream's first blocks come late while the server settles.
   sleep "$settle"
@@ -97,6 +112,8 @@ run_once() {
   [ "$streams" -eq 2 ] || headless_fail "expected Tarvisk and the peer recording, found $streams streams"
   kill -0 "$app" 2>/dev/null || headless_fail "Tarvisk ended: $(tail -n5 "$headless_work/ombrel.log")"
   kill -0 "$peer" 2>/dev/null || headless_fail "the peer ended: $(tail -n5 "$headless_work/peer.log")"
+  # A covered window is cheaper to draw.
+  apart "$window" "$peer_window" "$floor_window"
   if [ "$run" -eq 1 ]; then
     import -window "$window" "$shots/tarvisk-$mode.png"
     import -window "$peer_window" "$shots/peer-$mode.png"
