@@ -6,13 +6,16 @@
 #
 #   headless_begin NAME      work folder, HOME and XDG_RUNTIME_DIR of our own
 #   headless_xvfb            an X server on a free display; exports DISPLAY
+#   headless_xvfb_sized WxH  the same with a screen of that size (640x480)
 #   headless_pulse           a PulseAudio server with a null sink whose monitor
 #                            is the default source; exports PULSE_SERVER
 #   headless_tone HZ SECONDS a half-scale sine played into the sink
 #   headless_track PID       stop PID too at exit
+#   headless_stop PID        stop PID now
 #   headless_program BINARY  runs Tarvisk in a working folder of its own, its
 #                            output in ombrel.log; sets headless_program_pid
 #   headless_window          id of the visible Tarvisk window, once it shows
+#   headless_window_titled TITLE  the same for a title (a regular expression)
 #   headless_press WINDOW NAME  clicks the button NAME of button-centres.txt,
 #                            then moves the pointer off the window
 
@@ -38,6 +41,17 @@ headless_stop_all() {
 
 headless_track() { headless_pids+=("$1"); }
 
+headless_stop() {
+  local i
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  # Forgotten, so that the exit never signals a process that reuses the id.
+  for i in "${!headless_pids[@]}"; do
+    [ "${headless_pids[i]}" != "$1" ] || unset 'headless_pids[i]'
+  done
+  headless_pids=("${headless_pids[@]}")
+}
+
 headless_begin() {
   headless_name="$1"
   headless_work="$(mktemp -d "/tmp/tarvisk-$1-XXXXXX")"
@@ -46,13 +60,15 @@ headless_begin() {
   export HOME="$headless_work/home" XDG_RUNTIME_DIR="$headless_work/run"
 }
 
-headless_xvfb() {
+headless_xvfb() { headless_xvfb_sized 640x480; }
+
+headless_xvfb_sized() {
   # Xvfb picks a free display number and reports it once it is ready. Opened
   # for reading and writing, the fifo blocks neither side.
   local fd number
   mkfifo "$headless_work/display"
   exec {fd}<>"$headless_work/display"
-  Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp -noreset \
+  Xvfb -displayfd "$fd" -screen 0 "${1}x24" -nolisten tcp -noreset \
     >"$headless_work/xvfb.log" 2>&1 &
   headless_track $!
   read -r -t 10 -u "$fd" number || headless_fail "Xvfb did not start"
@@ -90,14 +106,16 @@ headless_program() {
   headless_track "$headless_program_pid"
 }
 
-headless_window() {
+headless_window() { headless_window_titled '^Tarvisk$'; }
+
+headless_window_titled() {
   local window=""
   for _ in $(seq 100); do
-    window="$(xdotool search --onlyvisible --name '^Tarvisk$' 2>/dev/null | head -n1)" &&
+    window="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)" &&
       [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || headless_fail "no Tarvisk window"
+  [ -n "$window" ] || headless_fail "no window titled $1"
   echo "$window"
 }
 

@@ -19,19 +19,16 @@ seconds="${3:-20}"
 
 # shellcheck source=scripts/headless.sh
 source "$(dirname "$0")/headless.sh"
+# shellcheck source=scripts/threads.sh
+source "$(dirname "$0")/threads.sh"
 headless_begin measure
 headless_xvfb
 headless_pulse
 headless_tone 1000 $((2 * seconds + 30))
 
 ticks="$(getconf CLK_TCK)"
-# User + system CPU seconds of a process so far. The fields after the
-# command name (which may hold spaces) start with the state, field 3.
-cpu_seconds() {
-  local rest
-  rest="$(sed 's/.*) //' "/proc/$1/stat")"
-  awk -v t="$ticks" '{ printf "%.3f", ($12 + $13) / t }' <<<"$rest"
-}
+# User + system CPU seconds of a process so far.
+cpu_seconds() { awk -v n="$(process_ticks "$1")" -v t="$ticks" 'BEGIN { printf "%.3f", n / t }'; }
 now() { date +%s.%N; }
 # Share of one core that process $1 uses over $seconds, as a percentage.
 measure() {

@@ -18,6 +18,9 @@ TARVISK_TEST_PACKAGES=(
   desktop-file-utils appstream man-db groff-base dpkg-dev file
   clang-format shellcheck ccache
 )
+# Only scripts/measure-cpu.sh needs these: the peer oscilloscope it compares
+# against, and the ALSA plugin through which the peer reads the sound server.
+TARVISK_PEER_PACKAGES=(xoscope libasound2-plugins)
 
 tarvisk_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -38,6 +41,10 @@ tarvisk_install() {
     tarvisk_as_root env DEBIAN_FRONTEND=noninteractive \
       apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+tarvisk_install_peer() {
+  tarvisk_install "${TARVISK_PEER_PACKAGES[@]}"
 }
 
 # A locale whose decimal separator is a comma, for the caption test.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/wavein/BlockLatency.h"
 #include "platform/wavein/WaveInQueue.h"
 
 Q_LOGGING_CATEGORY(lcWaveIn, "tarvisk.wavein")
@@ -244,6 +245,7 @@ void PulseWaveInService::Deliver(Device& device) {
   while (!device.queue.Empty() && device.arrived.size() - used >= device.queue.HeadBytes()) {
     const std::size_t bytes = device.queue.HeadBytes();
     device.queue.ReturnHead(std::span(device.arrived).subspan(used, bytes));
+    if (BlockLatency::On()) BlockLatency::Program().BlockReturned(device.handoff.HeadFilledAt());
     used += bytes;
   }
   device.arrived.erase(device.arrived.begin(),

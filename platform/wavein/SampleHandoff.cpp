@@ -2,6 +2,9 @@
 #include "platform/wavein/SampleHandoff.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/wavein/BlockLatency.h"
 
 bool SampleHandoff::TakeWake() {
   if (wakePending_) return false;
@@ -16,11 +19,13 @@ bool SampleHandoff::Append(std::span<const std::byte> samples) {
   const std::size_t kept = std::min(free, samples.size());
   report_.discardedBytes += samples.size() - kept;
   if (kept == 0) return false;
+  const std::size_t before = staged_.size();
   staged_.insert(staged_.end(), samples.begin(),
                  samples.begin() + static_cast<std::ptrdiff_t>(kept));
   // Waking the window thread for every packet of the server (a few ms or
   // less) would cost far more than the block itself.
   if (staged_.size() < wakeAfterBytes_ && staged_.size() < roomBytes_) return false;
+  if (before < wakeAfterBytes_ && BlockLatency::On()) filledAt_ = std::chrono::steady_clock::now();
   return TakeWake();
 }
 
@@ -41,6 +46,7 @@ void SampleHandoff::Collect(std::vector<std::byte>& arrived, std::size_t wantedB
                             std::size_t wakeAtBytes) {
   const std::lock_guard lock(mutex_);
   wakePending_ = false;
+  headFilledAt_ = std::exchange(filledAt_, {});
   arrived.insert(arrived.end(), staged_.begin(), staged_.end());
   staged_.clear();
   roomBytes_ = wantedBytes > arrived.size() ? wantedBytes - arrived.size() : 0;

@@ -6,6 +6,7 @@
 // samples when woken. Appends never wait for anything but the short copy.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -40,6 +41,11 @@ class SampleHandoff {
   // Window thread (any thread, in fact).
   Report Counters() const;
 
+  // Window thread. When blocks are timed (BlockLatency), the moment the
+  // append that completed the head buffer, as of the last Collect, arrived;
+  // a default time point when it did not complete there.
+  std::chrono::steady_clock::time_point HeadFilledAt() const { return headFilledAt_; }
+
  private:
   // Under mutex_: caller posts a wake-up if none is pending yet.
   bool TakeWake();
@@ -50,4 +56,6 @@ class SampleHandoff {
   std::size_t wakeAfterBytes_ = 0;  // staged bytes that complete the head buffer
   bool wakePending_ = false;
   Report report_;
+  std::chrono::steady_clock::time_point filledAt_{};      // under mutex_
+  std::chrono::steady_clock::time_point headFilledAt_{};  // window thread
 };

@@ -5,6 +5,9 @@
 #include <QRegion>
 #include <QScreen>
 
+#include "platform/wavein/BlockLatency.h"
+#include "platform/widgets/FrameOnDisplay.h"
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   frameTimer_.setSingleShot(true);
@@ -38,6 +41,7 @@ void TImage::setPicture(const QString& file) {
 }
 
 void TImage::PictureChanged() {
+  if (BlockLatency::On()) BlockLatency::Program().PictureDrawn(BlockLatency::Clock::now());
   // The first change after a quiet spell repaints at once; later ones wait
   // for the end of the frame, so a block is always shown whole and latency
   // stays under one frame.
@@ -67,4 +71,5 @@ void TImage::paintEvent(QPaintEvent*) {
   // A picture smaller than the control leaves the window's background showing.
   const QRegion rest = QRegion(rect()).subtracted(QRegion(QRect(QPoint(0, 0), picture_.size())));
   for (const QRect& part : rest) painter.fillRect(part, palette().window());
+  if (BlockLatency::On()) StampFrameOnDisplay(this);
 }

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# CPU cost beside a peer: runs Tarvisk and the peer oscilloscope (xoscope,
+# reading the private PulseAudio server through ALSA's pulse plugin) side by
+# side under Xvfb, both capturing the same tone at 44100 samples/s, with a
+# bare Qt window woken once per block (bench_qt_floor) as the floor beside
+# them. For each mode, oscilloscope and spectrum, it starts all three afresh
+# for each run and counts their CPU ticks (user + system, /proc) over the
+# same interval, with each thread's ticks and wake-ups (voluntary context
+# switches) per second. Prints the ratio Tarvisk/peer and floor/peer for
+# each run and their medians per mode. Builds nothing; installs the peer
+# (scripts/setup.sh) when it is missing.
+#
+#   scripts/measure-cpu.sh [path/to/ombrel] [path/to/bench_qt_floor] [seconds] [runs] [shots]
+#
+# Defaults: build/app/ombrel, build/bench/bench_qt_floor, 20 seconds,
+# 3 runs, and screenshots of the first run of each mode in
+# build/measure-cpu/. Everything it starts is stopped by process id on exit.
+set -euo pipefail
+
+binary="$(realpath "${1:-build/app/ombrel}")"
+floor="$(realpath "${2:-build/bench/bench_qt_floor}")"
+seconds="${3:-20}"
+runs="${4:-3}"
+shots="${5:-build/measure-cpu}"
+[ -x "$binary" ] || { echo "measure-cpu.sh: no program at $binary (build it first)" >&2; exit 1; }
+[ -x "$floor" ] || { echo "measure-cpu.sh: no floor at $floor (build bench_qt_floor)" >&2; exit 1; }
+[[ "$seconds" =~ ^[1-9][0-9]*$ && "$runs" =~ ^[1-9][0-9]*$ ]] ||
+  { echo "measure-cpu.sh: seconds and runs must be whole numbers above 0" >&2; exit 2; }
+mkdir -p "$shots"
+shots="$(realpath "$shots")"
+
+scripts="$(dirname "$0")"
+# shellcheck source=scripts/setup.sh
+source "$scripts/setup.sh"
+tarvisk_install_peer
+
+# shellcheck source=scripts/headless.sh
+source "$scripts/headless.sh"
+# shellcheck source=scripts/threads.sh
+source "$scripts/threads.sh"
+headless_begin measure-cpu
+# Room for the three windows side by side, none covering another: Qt
+# centres Tarvisk's window, the peer's goes to the top left, the floor's to
+# the top right.
+headless_xvfb_sized 1600x1200
+headless_pulse
+readonly settle=3
+# 689.0625 Hz falls on a bin of Tarvisk's transform: a clean peak.
+headless_tone 689.0625 $((2 * runs * (seconds + settle + 10) + 30))
+
+# The peer reads the default ALSA device, which the pulse plugin routes to
+# the server named in PULSE_SERVER. One trace over 5 ms per screen, near
+# Tarvisk's 5.8 ms; in spectrum mode only the transform of the left channel
+# (channel 3, function 5), as the peer needs at least 0.5 ms/div for it.
+peer_command() {
+  local common=(xoscope -D ALSA -A default -s 1/2)
+  case "$1" in
+    oscilloscope) echo "${common[*]} -2 +0" ;;
+    spectrum) echo "${common[*]} -1 +0 -2 +0 -3 0:1/1:5 -a 3" ;;
+  esac
+}
+
+# Takes the window titled $1 and moves it to $2,$3.
+place() {
+  local window
+  window="$(headless_window_titled "$1")" || exit 1
+  xdotool windowmove "$window" "$2" "$3"
+  echo "$window"
+}
+
+# Fails unless the windows given overlap nowhere.
+apart() {
+  local window
+  for window in "$@"; do
+    xdotool getwindowgeometry --shell "$window" | tr '\n' ' '
+    echo
+  done | awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); g[kv[1]] = kv[2] }
+      x[NR] = g["X"] + 0; y[NR] = g["Y"] + 0; w[NR] = g["WIDTH"] + 0; h[NR] = g["HEIGHT"] + 0 }
+    END { for (a = 1; a <= NR; a++) for (b = a + 1; b <= NR; b++)
+      if (x[a] < x[b] + w[b] && x[b] < x[a] + w[a] && y[a] < y[b] + h[b] && y[b] < y[a] + h[a]) exit 1 }' ||
+    headless_fail "the windows overlap; one would draw less than it does in the open"
+}
+
+results="$headless_work/results"
+: >"$results"
+run_once() {
+  local mode="$1" run="$2" peer peer_window app window bare floor_window t0 p0 f0 t1 p1 f1
+  mkdir -p "$headless_work/peer-$mode-$run"
+  # shellcheck disable=SC2046  # the peer's words
+  (cd "$headless_work/peer-$mode-$run" && HOME="$PWD" exec $(peer_command "$mode")) \
+    >"$headless_work/peer.log" 2>&1 &
+  peer=$!
+  headless_track "$peer"
+  peer_window="$(place '^Xoscope$' 0 0)"
+
+  headless_program "$binary"
+  app=$headless_program_pid
+  window="$(headless_window)" || exit 1
+  headless_press "$window" start
+  if [ "$mode" = spectrum ]; then headless_press "$window" mode; fi
+
+  # Placed by Qt itself: a move after it shows can come before Qt's own.
+  "$floor" -geometry 400x300+1150+0 >"$headless_work/floor.log" 2>&1 &
+  bare=$!
+  headless_track "$bare"
+  floor_window="$(headless_window_titled '^Qt floor$')" || exit 1
+
+  # A new stream's first blocks come late while the server settles.
+  sleep "$settle"
+  local streams
+  streams="$(pactl list source-outputs short | wc -l)"
+  [ "$streams" -eq 2 ] || headless_fail "expected Tarvisk and the peer recording, found $streams streams"
+  kill -0 "$app" 2>/dev/null || headless_fail "Tarvisk ended: $(tail -n5 "$headless_work/ombrel.log")"
+  kill -0 "$peer" 2>/dev/null || headless_fail "the peer ended: $(tail -n5 "$headless_work/peer.log")"
+  # A covered window is cheaper to draw.
+  apart "$window" "$peer_window" "$floor_window"
+  if [ "$run" -eq 1 ]; then
+    import -window "$window" "$shots/tarvisk-$mode.png"
+    import -window "$peer_window" "$shots/peer-$mode.png"
+  fi
+
+  thread_lines "$app" >"$headless_work/app0"
+  thread_lines "$peer" >"$headless_work/peer0"
+  t0="$(process_ticks "$app")" p0="$(process_ticks "$peer")" f0="$(process_ticks "$bare")"
+  sleep "$seconds"
+  t1="$(process_ticks "$app")" p1="$(process_ticks "$peer")" f1="$(process_ticks "$bare")"
+  thread_lines "$app" >"$headless_work/app1"
+  thread_lines "$peer" >"$headless_work/peer1"
+
+  echo "$mode $run $((t1 - t0)) $((p1 - p0)) $((f1 - f0))" >>"$results"
+  awk -v m="$mode" -v r="$run" '{ printf "%-12s %3d %9d %6d %6d %14.3f %11.3f\n",
+    m, r, $3, $4, $5, $4 ? $3 / $4 : 0, $4 ? $5 / $4 : 0 }' <<<"$(tail -n1 "$results")"
+  thread_report Tarvisk "$headless_work/app0" "$headless_work/app1" "$seconds"
+  thread_report peer "$headless_work/peer0" "$headless_work/peer1" "$seconds"
+
+  headless_stop "$bare"
+  headless_stop "$app"
+  headless_stop "$peer"
+}
+
+echo "Tarvisk $binary"
+echo "CPU ticks ($(getconf CLK_TCK) a second) over $seconds s, $runs runs per mode, 44100 samples/s"
+echo "peer, oscilloscope: $(peer_command oscilloscope)"
+echo "peer, spectrum:     $(peer_command spectrum)"
+printf '%-12s %3s %9s %6s %6s %14s %11s\n' mode run Tarvisk peer floor Tarvisk/peer floor/peer
+for mode in oscilloscope spectrum; do
+  for ((run = 1; run <= runs; run++)); do run_once "$mode" "$run"; done
+done
+
+echo "medians over $runs runs:"
+for mode in oscilloscope spectrum; do
+  awk -v m="$mode" '$1 == m && $4 > 0 { r[++n] = $3 / $4; f[n] = $5 / $4 }
+    function median(a, k,  i, j, x) {
+      for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j > 0 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+      return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+    }
+    END { printf "%-12s Tarvisk/peer %.3f   floor/peer %.3f\n", m, median(r, n), median(f, n) }' "$results"
+done
+echo "screenshots of the first runs: $shots"
