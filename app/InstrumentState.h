@@ -32,6 +32,19 @@ struct PeakHoldBasis {
   bool operator==(const PeakHoldBasis&) const = default;
 };
 
+// The newest block handled, kept for the display's frame, by which time the
+// device has its buffer back: the samples to show and the settings they were
+// handled under.
+struct PendingBlock {
+  std::vector<std::int16_t> values;  // samples, or spectrum values once framed
+  bool framed = false;
+  std::int32_t spectrumMode = 0;
+  std::int32_t linesMode = 1;
+  std::int32_t decibelMode = 0;
+  std::uint32_t gainDivisor = 0;
+  std::int32_t gainPosition = 0;  // TrackBar1's
+};
+
 // The variables, once: type, name, value at program start, and what it is.
 // Declarations, definitions and the reset are all made from this list, so a
 // variable cannot be added to one and forgotten in another. A start value
@@ -80,7 +93,8 @@ struct PeakHoldBasis {
   X(std::vector<Complex>, MeasureWork, {})                                                    \
   X(std::vector<std::int16_t>, HeldPeaks, {}) /* per column; empty: nothing held yet */       \
   X(PeakHoldBasis, HeldPeaksBasis, {})                                                        \
-  X(std::vector<long double>, SpectrumLevels, {}) /* unrounded, for the decibel scale */
+  X(std::vector<long double>, SpectrumLevels, {}) /* unrounded, for the decibel scale */     \
+  X(PendingBlock, Pending, {}) /* the newest block, until the display's frame draws it */
 
 #define TARVISK_DECLARE_VARIABLE(type, name, start) extern type name;
 TARVISK_INSTRUMENT_VARIABLES(TARVISK_DECLARE_VARIABLE)

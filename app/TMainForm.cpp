@@ -50,6 +50,7 @@ void TMainForm::BindEvents() {
   connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
   connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
   new ScreenTooltip(Image1, TrackBar1);
+  Image1->SetRenderer([this] { DrawBlock(); });
   Image1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Image1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { Image1ContextPopup(Image1, at); });

@@ -38,7 +38,10 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // values), and the drawing of the screen.
   void ChooseShownSamples();
   bool RunBlockFunctions();
-  void DrawBlock(bool framed);
+  // Keeps the shown samples, out of the device's buffer, for DrawBlock,
+  // which draws them when the display's frame is due.
+  void KeepForDrawing(bool framed);
+  void DrawBlock();
   // The readouts window, brought up and to the front.
   void ShowReadouts();
 

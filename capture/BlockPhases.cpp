@@ -1,9 +1,9 @@
-// The phases of the block handler between the guard and the re-queue. The
-// functions that must see every block (the readouts' measurement, peak
-// hold) run apart from the drawing, so the drawing could be put off to the
-// display's frame without touching them. With every function off, the
-// phases do what the handler always did, in the same order: clear, spectrum
-// phase, trace.
+// The phases of the block handler between the guard and the re-queue, and
+// the drawing. The functions that must see every block (the readouts'
+// measurement, peak hold) run in the handler; the drawing waits for the
+// display's frame and draws the newest block kept for it. The drawing does
+// what the handler always did, in the same order: clear, spectrum phase,
+// trace.
 #include <span>
 
 #include "analysis/Measurements.h"
@@ -36,21 +36,24 @@ std::span<std::int16_t> Shown() { return {BlockSamples, Width()}; }
 // Turns the shown samples into the values the spectrum draws, in place:
 // spectrum values, or on the decibel scale values placed by their level.
 // False when there is no work array (its allocation failed).
-bool MakeSpectrumFrame(std::int32_t gainPosition) {
+bool MakeSpectrumFrame(std::span<std::int16_t> values, std::int32_t decibelMode,
+                       std::int32_t gainPosition) {
   if (!SpectrumWork) return false;
   const std::span<Complex> work(SpectrumWork, 4 * Width() + 1);
-  if (DecibelMode == 1) {
+  if (decibelMode == 1) {
     SpectrumLevels.resize(Width());
-    SpectrumMagnitudes(Shown(), work, SpectrumLevels);
-    DecibelFrame(SpectrumLevels, DecibelDepth(gainPosition), SpectrumScale(ScreenHeight), Shown());
+    SpectrumMagnitudes(values, work, SpectrumLevels);
+    DecibelFrame(SpectrumLevels, DecibelDepth(gainPosition), SpectrumScale(ScreenHeight), values);
   } else {
-    SpectrumPhase(Shown(), work);
+    SpectrumPhase(values, work);
   }
   return true;
 }
 
 // The gain the spectrum's values are drawn with.
-std::uint32_t SpectrumGain() { return DecibelMode == 1 ? kDecibelGainDivisor : GainDivisor; }
+std::uint32_t SpectrumGain(std::int32_t decibelMode, std::uint32_t gainDivisor) {
+  return decibelMode == 1 ? kDecibelGainDivisor : gainDivisor;
+}
 
 void Measure() {
   const std::span<const std::int16_t> capture = Capture();
@@ -92,23 +95,44 @@ bool TMainForm::RunBlockFunctions() {
     HeldPeaks.clear();
     return false;
   }
-  if (!MakeSpectrumFrame(TrackBar1->value())) return false;
+  if (!MakeSpectrumFrame(Shown(), DecibelMode, TrackBar1->value())) return false;
   HoldSpectrumPeaks();
   return true;
 }
 
-void TMainForm::DrawBlock(bool framed) {
+void TMainForm::KeepForDrawing(bool framed) {
+  // The settings in force now go with the block: a change after it shows
+  // from the next block, as when every block was drawn at once.
+  Pending.values.assign(BlockSamples, BlockSamples + Width());
+  Pending.framed = framed;
+  Pending.spectrumMode = SpectrumMode;
+  Pending.linesMode = LinesMode;
+  Pending.decibelMode = DecibelMode;
+  Pending.gainDivisor = GainDivisor;
+  Pending.gainPosition = TrackBar1->value();
+}
+
+void TMainForm::DrawBlock() {
+  const std::span<std::int16_t> values(Pending.values);
+  if (values.size() != Width()) return;
   TCanvas& canvas = Image1->Canvas();
   ClearScreen(canvas);
-  if (SpectrumMode != 1) {
-    DrawTrace(canvas, Shown(), GainDivisor, OscilloscopeScale(ScreenHeight), LinesMode);
+  if (Pending.spectrumMode != 1) {
+    DrawTrace(canvas, values, Pending.gainDivisor, OscilloscopeScale(ScreenHeight),
+              Pending.linesMode);
     return;
   }
   // Without a work array the samples are not a spectrum: nothing is drawn.
-  if (!framed && !MakeSpectrumFrame(TrackBar1->value())) return;
+  if (!Pending.framed &&
+      !MakeSpectrumFrame(values, Pending.decibelMode, Pending.gainPosition)) {
+    return;
+  }
+  // The values are a spectrum now, should the same block be drawn again.
+  Pending.framed = true;
   const float scale = SpectrumScale(ScreenHeight);
-  DrawTrace(canvas, Shown(), SpectrumGain(), scale, LinesMode);
+  const std::uint32_t gain = SpectrumGain(Pending.decibelMode, Pending.gainDivisor);
+  DrawTrace(canvas, values, gain, scale, Pending.linesMode);
   if (PeakHold == 1 && HeldPeaks.size() == Width()) {
-    DrawPeakDots(canvas, HeldPeaks, SpectrumGain(), scale, PeakHoldColor);
+    DrawPeakDots(canvas, HeldPeaks, gain, scale, PeakHoldColor);
   }
 }

@@ -32,7 +32,10 @@ void TMainForm::MMWimData(TMessage& message) {
 
   ChooseShownSamples();
   const bool framed = RunBlockFunctions();
-  DrawBlock(framed);
+  // Only the newest block reaches the screen, so it is drawn when the
+  // display's frame is due, not for every block.
+  KeepForDrawing(framed);
+  Image1->RequestRender();
 
   // Refused also when the header is still queued, as after a reset handed
   // back a buffer whose header an open has queued again: the notification

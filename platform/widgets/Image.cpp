@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <utility>
 
 #include "platform/wavein/BlockLatency.h"
 #include "platform/widgets/FrameOnDisplay.h"
@@ -56,10 +57,22 @@ void TImage::PictureChanged() {
   frameTimer_.start(static_cast<int>(1000.0 / hz));
 }
 
+void TImage::RequestRender() {
+  renderPending_ = true;
+  if (!frameTimer_.isActive()) RenderPending();
+}
+
+void TImage::RenderPending() {
+  if (!renderPending_ || !render_) return;
+  renderPending_ = false;
+  render_();
+}
+
 void TImage::FrameTick() {
-  if (!pending_) return;
-  pending_ = false;
-  PictureChanged();
+  const bool changed = std::exchange(pending_, false);
+  // A drawing now starts the next frame by itself.
+  RenderPending();
+  if (changed && !frameTimer_.isActive()) PictureChanged();
 }
 
 void TImage::paintEvent(QPaintEvent*) {

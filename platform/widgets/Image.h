@@ -2,13 +2,16 @@
 // first request for its Canvas gives it a picture of its own size to draw on.
 // Drawing only marks the picture changed; the control repaints from it when
 // the event loop next handles a repaint, at most once per display frame, so
-// a fast stream of drawings never queues repaints nobody can see.
+// a fast stream of drawings never queues repaints nobody can see. Drawing
+// itself can be put off to the frame too (SetRenderer, RequestRender), so
+// pictures that would be drawn over before anyone sees them are never drawn.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,10 +27,24 @@ class TImage : public QWidget {
 
   // The drawing canvas of the picture; made on first use (Width x Height).
   TCanvas& Canvas();
-  // The picture as it was last drawn; null before the first use of Canvas
-  // unless a picture file was loaded. It shares the control's pixels: take
-  // a copy() to keep it beyond the next drawing.
-  const QImage& Picture() const { return picture_; }
+  // The picture as it was last drawn, a requested drawing included; null
+  // before the first use of Canvas unless a picture file was loaded. It
+  // shares the control's pixels: take a copy() to keep it beyond the next
+  // drawing.
+  const QImage& Picture() {
+    RenderPending();
+    return picture_;
+  }
+
+  // `render` draws the newest picture on the canvas; the owner keeps what it
+  // needs for that until it is called.
+  void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
+  // A new picture is ready to draw: drawn at once after a quiet spell, like
+  // any change, otherwise when the frame is due. Requests in between are one
+  // drawing, of the newest picture.
+  void RequestRender();
+  // Draws a requested picture now, if there is one.
+  void RenderPending();
 
   QString pictureFile() const { return pictureFile_; }
   void setPicture(const QString& file);
@@ -50,6 +67,8 @@ class TImage : public QWidget {
   QString pictureFile_;
   std::unique_ptr<TCanvas> canvas_;
   QTimer frameTimer_;
-  bool pending_ = false;
+  bool pending_ = false;  // changed since the last repaint, which was less than a frame ago
+  std::function<void()> render_;
+  bool renderPending_ = false;
   int repaintRequests_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <vector>
 
 #include "platform/widgets/Image.h"
 #include "tests/support/EventLoop.h"
@@ -39,6 +40,41 @@ TEST(ImageRepaintTest, CanvasMatchesTheControlAndKeepsItsPicture) {
   first.MoveTo(3, 4);
   first.LineTo(4, 4);
   EXPECT_EQ(image.Picture().pixel(3, 4), qRgb(255, 0, 0));
+}
+
+TEST(ImageRepaintTest, RequestedDrawingsWaitForTheFrameAndDrawOnlyTheNewest) {
+  TImage image;
+  image.resize(256, 177);
+  TCanvas& canvas = image.Canvas();
+  canvas.Pen.Color = 0x0000FF;  // red on the white of a fresh picture
+  int newest = 0;
+  std::vector<int> drawn;
+  image.SetRenderer([&] {
+    drawn.push_back(newest);
+    canvas.MoveTo(0, newest);
+    canvas.LineTo(255, newest);
+  });
+  // After a quiet spell the first picture is drawn at once.
+  newest = 1;
+  image.RequestRender();
+  EXPECT_EQ(drawn, std::vector{1});
+  // Within the frame, requests wait and fold into one drawing of the newest.
+  for (newest = 2; newest <= 20; ++newest) image.RequestRender();
+  newest = 20;
+  EXPECT_EQ(drawn, std::vector{1});
+  RunEventsFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(drawn, (std::vector{1, 20}));
+  EXPECT_EQ(image.RepaintRequests(), 2);
+
+  // Whoever reads the picture gets the newest one drawn first.
+  newest = 30;
+  image.RequestRender();  // at once: the frame has passed
+  newest = 31;
+  image.RequestRender();  // waits for the frame
+  EXPECT_EQ(image.Picture().pixel(100, 31), qRgb(255, 0, 0));
+  EXPECT_EQ(drawn, (std::vector{1, 20, 30, 31}));
+  RunEventsFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(drawn.size(), 4u) << "a picture is drawn once";
 }
 
 }  // namespace
