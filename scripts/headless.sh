@@ -5,10 +5,12 @@
 # when the script exits.
 #
 #   headless_begin NAME      work folder, HOME and XDG_RUNTIME_DIR of our own
-#   headless_xvfb            an X server on a free display; exports DISPLAY
+#   headless_xvfb [WxHxD]    an X server on a free display (640x480x24 unless
+#                            told); exports DISPLAY
 #   headless_pulse           a PulseAudio server with a null sink whose monitor
 #                            is the default source; exports PULSE_SERVER
-#   headless_tone HZ SECONDS a half-scale sine played into the sink
+#   headless_tone HZ SECONDS a half-scale sine played into the sink; several
+#                            may play at once, mixed
 #   headless_track PID       stop PID too at exit
 #   headless_program BINARY  runs Tarvisk in a working folder of its own, its
 #                            output in ombrel.log; sets headless_program_pid
@@ -52,7 +54,7 @@ headless_xvfb() {
   local fd number
   mkfifo "$headless_work/display"
   exec {fd}<>"$headless_work/display"
-  Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp -noreset \
+  Xvfb -displayfd "$fd" -screen 0 "${1:-640x480x24}" -nolisten tcp -noreset \
     >"$headless_work/xvfb.log" 2>&1 &
   headless_track $!
   read -r -t 10 -u "$fd" number || headless_fail "Xvfb did not start"
@@ -72,14 +74,16 @@ headless_pulse() {
 }
 
 headless_tone() {
+  local fifo
+  fifo="$(mktemp -u "$headless_work/tone-XXXXXX")"
   # A low-latency player keeps the null sink rendering steadily.
-  mkfifo "$headless_work/tone"
+  mkfifo "$fifo"
   # Synthesised at the sink's rate and without dither: an exact sine.
   sox -D -q -r 44100 -n -t raw -r 44100 -e signed -b 16 -c 1 - synth "$2" sine "$1" vol 0.5 \
-    >"$headless_work/tone" &
+    >"$fifo" &
   headless_track $!
   pacat --playback --raw --latency-msec=10 --rate=44100 --channels=1 --format=s16le \
-    <"$headless_work/tone" &
+    <"$fifo" &
   headless_track $!
 }
 

@@ -121,6 +121,9 @@ TEST_F(ReadoutsTest, ShowTheNumbersOfTheBlocksMeasuredWhileOpen) {
   window->close();
   Blocks(3, 1000, 16384);
   EXPECT_EQ(Readouts.Result().blocks, 0) << "nothing is measured while it is closed";
+  EXPECT_EQ(Open(), window);
+  EXPECT_EQ(window->Value(ReadoutWindow::kFrequency)->text(), QStringLiteral("—"))
+      << "opened again, it shows nothing from before";
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -160,7 +160,8 @@ TEST_F(InstrumentEndToEndTest, ReadoutsReadTheTonesFrequencyAtEveryRate) {
     };
     PressStartStop();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(RunEventsUntil(reads, 10s)) << "reads " << frequency->text().toStdString();
+    // A new tone and a reopen at once take PulseAudio about two seconds.
+    EXPECT_TRUE(RunEventsUntil(reads, 20s)) << "reads " << frequency->text().toStdString();
     const std::chrono::duration<double> first = std::chrono::steady_clock::now() - start;
     // Two more readouts: it stays there.
     RunEventsFor(600ms);
