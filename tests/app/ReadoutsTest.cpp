@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QSlider>
 #include <QToolTip>
@@ -162,6 +163,18 @@ TEST_F(ReadoutsTest, TooltipReadsThePointUnderThePointer) {
     QCoreApplication::sendEvent(MainForm->Image1, &hover);
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.text));
   }
+
+  // Once up, it follows the pointer.
+  SpectrumMode = 0;
+  MainForm->TrackBar1->setValue(0);
+  const QPoint at(128, 88);
+  QHelpEvent hover(QEvent::ToolTip, at, MainForm->Image1->mapToGlobal(at));
+  QCoreApplication::sendEvent(MainForm->Image1, &hover);
+  const QPoint next(64, 88);
+  QMouseEvent move(QEvent::MouseMove, next, MainForm->Image1->mapToGlobal(next), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(MainForm->Image1, &move);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Time 2.00 ms\nValue 0 (−∞ dBFS)"));
 }
 
 }  // namespace
