@@ -76,6 +76,10 @@ TEST_F(ReadoutsTest, ShowTheNumbersOfTheBlocksMeasuredWhileOpen) {
   ReadoutWindow* window = Open();
   ASSERT_TRUE(window);
   EXPECT_EQ(Readouts.Result().blocks, 0) << "blocks before the window opened are not measured";
+  // A buffer returned short, as a reset hands one back, holds stale memory.
+  ASSERT_TRUE(sound.CompleteBuffer(std::vector<std::int16_t>(100, 32767)));
+  HandleMessages();
+  EXPECT_EQ(Readouts.Result().blocks, 0) << "a short buffer is not measured";
   EXPECT_EQ(window->Value(ReadoutWindow::kFrequency)->text(), QStringLiteral("—"));
 
   Blocks(12, 1000, 16384);

@@ -163,11 +163,24 @@ TEST_F(InstrumentEndToEndTest, ReadoutsReadTheTonesFrequencyAtEveryRate) {
     // A new tone and a reopen at once take PulseAudio about two seconds.
     EXPECT_TRUE(RunEventsUntil(reads, 20s)) << "reads " << frequency->text().toStdString();
     const std::chrono::duration<double> first = std::chrono::steady_clock::now() - start;
-    // Two more readouts: it stays there.
+    // Two more readouts: it stays there. The half-scale sine's levels are
+    // good to 0.1 dB: -6.02 dBFS RMS, 32768 peak-to-peak.
     RunEventsFor(600ms);
     EXPECT_TRUE(reads()) << "reads " << frequency->text().toStdString();
+    // A period the server drops inside a block disturbs that quarter
+    // second's RMS; the next ones read it again. Shown to 0.1 dB.
+    const QLabel* rmsLabel = window->Value(ReadoutWindow::kRms);
+    const auto rmsDbfs = [&] {
+      return rmsLabel->text().section('(', 1).section(' ', 0, 0).replace("−", "-").toDouble();
+    };
+    EXPECT_TRUE(RunEventsUntil([&] { return std::abs(rmsDbfs() + 6.02) <= 0.15; }, 3s))
+        << rmsLabel->text().toStdString();
+    const QString rms = rmsLabel->text();
+    const double peakToPeak = window->Value(ReadoutWindow::kPeakToPeak)->text().toDouble();
+    EXPECT_NEAR(20 * std::log10(peakToPeak / 32768), 0, 0.1) << peakToPeak;
     std::cout << "readout " << c.hertz << " Hz at " << RateTable[c.step]
-              << "/s: " << frequency->text().toStdString() << ", first within the goal after "
+              << "/s: " << frequency->text().toStdString() << ", RMS " << rms.toStdString()
+              << ", peak-to-peak " << peakToPeak << "; first within the goal after "
               << first.count() << " s\n";
     PressStartStop();
     RunEventsFor(50ms);
