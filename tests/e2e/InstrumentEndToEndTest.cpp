@@ -121,10 +121,17 @@ TEST_F(InstrumentEndToEndTest, SilenceRunsFreeAndEveryRateTriggers) {
     PressStartStop();
     // The tone is half scale: it arms the trigger, 1000 below the zero line,
     // in every cycle. Some blocks at the start are silence.
+    // Until a block at the new rate is drawn, BlockSamples may still point
+    // into a buffer the open released.
+    const auto shownFrom = [] {
+      return static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(BlockSamples) -
+                                         reinterpret_cast<std::uintptr_t>(SampleData)) /
+             2;
+    };
     const bool triggered = RunEventsUntil(
         [&] {
-          return SampleRate == RateTable[static_cast<std::size_t>(step)] &&
-                 BlockSamples != SampleData + 256 && BlockSamples[0] > 0 && BlockSamples[-1] <= 0;
+          return SampleRate == RateTable[static_cast<std::size_t>(step)] && shownFrom() > 0 &&
+                 shownFrom() < 256 && BlockSamples[0] > 0 && BlockSamples[-1] <= 0;
         },
         10s);
     EXPECT_TRUE(triggered);
