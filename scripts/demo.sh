@@ -23,7 +23,8 @@ out="$(realpath "$out")"
 source "$(dirname "$0")/headless.sh"
 headless_begin demo
 # Room for the readouts beside the window and the submenu beside the menu.
-headless_xvfb 1024x600x24
+headless_screen=1024x600x24
+headless_xvfb
 headless_pulse
 # 689.0625 Hz falls exactly on a bin of the 1024-point transform at 44100
 # samples per second: four periods across the screen, one clean peak.

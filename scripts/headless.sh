@@ -5,8 +5,8 @@
 # when the script exits.
 #
 #   headless_begin NAME      work folder, HOME and XDG_RUNTIME_DIR of our own
-#   headless_xvfb [WxHxD]    an X server on a free display (640x480x24 unless
-#                            told); exports DISPLAY
+#   headless_xvfb            an X server on a free display, its screen
+#                            $headless_screen (default 640x480x24); exports DISPLAY
 #   headless_pulse           a PulseAudio server with a null sink whose monitor
 #                            is the default source; exports PULSE_SERVER
 #   headless_tone HZ SECONDS a half-scale sine played into the sink; several
@@ -54,7 +54,7 @@ headless_xvfb() {
   local fd number
   mkfifo "$headless_work/display"
   exec {fd}<>"$headless_work/display"
-  Xvfb -displayfd "$fd" -screen 0 "${1:-640x480x24}" -nolisten tcp -noreset \
+  Xvfb -displayfd "$fd" -screen 0 "${headless_screen:-640x480x24}" -nolisten tcp -noreset \
     >"$headless_work/xvfb.log" 2>&1 &
   headless_track $!
   read -r -t 10 -u "$fd" number || headless_fail "Xvfb did not start"
