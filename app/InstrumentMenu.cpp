@@ -1,6 +1,6 @@
 // The screen's menu, the functions' keys and their remembered choices. The
-// switches are listed once, and the menu, the keys and the settings are all
-// made from that list.
+// entries are listed once, and the menu, the keys and the settings are all
+// made from the lists.
 #include "app/InstrumentMenu.h"
 
 #include <QMenu>
@@ -28,8 +28,6 @@ const Switch kSwitches[] = {
     {kDecibelEntry, Qt::Key_D, &DecibelMode, "functions/decibels"},
     {kPeakHoldEntry, Qt::Key_P, &PeakHold, "functions/peakHold"},
 };
-constexpr Qt::Key kPeakResetKey = Qt::Key_R;
-constexpr Qt::Key kReadoutsKey = Qt::Key_M;
 const QString kReadoutsSetting = QStringLiteral("functions/readouts");
 
 // The next block starts the hold afresh.
@@ -47,6 +45,20 @@ void ShowReadouts() {
   ProgramSettings().setValue(kReadoutsSetting, true);
   MainForm->ShowReadouts();
 }
+
+// An entry that does something once: its entry, its key, what it does, and
+// whether a separator stands before it.
+struct Command {
+  const char* entry;
+  Qt::Key key;
+  void (*action)();
+  bool separated;
+};
+
+const Command kCommands[] = {
+    {kPeakResetEntry, Qt::Key_R, RestartPeakHold, false},
+    {kReadoutsEntry, Qt::Key_M, ShowReadouts, true},
+};
 
 QAction* AddEntry(QMenu& menu, const char* text, Qt::Key key) {
   QAction* action = menu.addAction(QString::fromUtf8(text));
@@ -68,11 +80,11 @@ void FillInstrumentMenu(QMenu& menu) {
     action->setChecked(*function.flag == 1);
     QObject::connect(action, &QAction::triggered, &menu, [&function] { Flip(function); });
   }
-  QAction* reset = AddEntry(menu, kPeakResetEntry, kPeakResetKey);
-  QObject::connect(reset, &QAction::triggered, &menu, [] { RestartPeakHold(); });
-  menu.addSeparator();
-  QObject::connect(AddEntry(menu, kReadoutsEntry, kReadoutsKey), &QAction::triggered, &menu,
-                   [] { ShowReadouts(); });
+  for (const Command& command : kCommands) {
+    if (command.separated) menu.addSeparator();
+    QObject::connect(AddEntry(menu, command.entry, command.key), &QAction::triggered, &menu,
+                     command.action);
+  }
 }
 
 void RestoreFunctions() {
@@ -90,8 +102,7 @@ std::vector<FunctionKey> FunctionKeys() {
   for (const Switch& function : kSwitches) {
     keys.push_back({function.key, [&function] { Flip(function); }});
   }
-  keys.push_back({kPeakResetKey, [] { RestartPeakHold(); }});
-  keys.push_back({kReadoutsKey, [] { ShowReadouts(); }});
+  for (const Command& command : kCommands) keys.push_back({command.key, command.action});
   return keys;
 }
 

@@ -118,8 +118,11 @@ void ReadoutWindow::SetLine(Line line, const QString& text) {
 
 void ReadoutWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Only what comes in while the window is up is counted.
+  // Only what comes in while the window is up is counted; numbers from
+  // before it was closed could be from long ago.
   Readouts.Clear();
+  last_ = {};
+  Refresh();
   Measuring = 1;
   timer_.start();
 }

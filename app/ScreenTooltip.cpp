@@ -55,16 +55,27 @@ bool ScreenTooltip::eventFilter(QObject* watched, QEvent* event) {
   if (watched != screen_) return false;
   QPoint at;
   QPoint global;
-  if (event->type() == QEvent::ToolTip) {
-    const auto* help = static_cast<QHelpEvent*>(event);
-    at = help->pos();
-    global = help->globalPos();
-  } else if (event->type() == QEvent::MouseMove && QToolTip::isVisible()) {
-    const auto* move = static_cast<QMouseEvent*>(event);
-    at = move->position().toPoint();
-    global = move->globalPosition().toPoint();
-  } else {
-    return false;
+  switch (event->type()) {
+    case QEvent::ToolTip: {
+      const auto* help = static_cast<QHelpEvent*>(event);
+      at = help->pos();
+      global = help->globalPos();
+      following_ = true;
+      break;
+    }
+    case QEvent::MouseMove: {
+      // Once shown, the tooltip follows the pointer without a new wait.
+      if (!following_) return false;
+      const auto* move = static_cast<QMouseEvent*>(event);
+      at = move->position().toPoint();
+      global = move->globalPosition().toPoint();
+      break;
+    }
+    case QEvent::Leave:
+      following_ = false;
+      return false;
+    default:
+      return false;
   }
   if (!screen_->rect().contains(at)) return false;
   QToolTip::showText(global, TextAt(at.x(), at.y()), screen_);

@@ -28,4 +28,5 @@ class ScreenTooltip : public QObject {
  private:
   QWidget* screen_;
   const QSlider* gain_;
+  bool following_ = false;  // shown since the pointer came in
 };

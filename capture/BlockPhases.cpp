@@ -87,6 +87,10 @@ void TMainForm::ChooseShownSamples() {
 }
 
 bool TMainForm::RunBlockFunctions() {
+  if (Measuring != 1 && PeakHold != 1) return false;
+  // A buffer returned short (as a reset hands one back) holds what the
+  // memory held before: it is neither measured nor held.
+  if (WaveHeader->dwBytesRecorded < static_cast<DWORD>(BlockBytes)) return false;
   // Measured before the spectrum phase writes over the samples.
   if (Measuring == 1) Measure();
   if (PeakHold != 1) return false;

@@ -2,13 +2,15 @@
 # Screenshots of Tarvisk at work on a machine with no display and no sound:
 # starts an X server and a private PulseAudio server playing a test tone,
 # runs the program, presses Start, and photographs the window in
-# oscilloscope and then spectrum mode, and the screen's menu of sound
-# sources. Builds nothing.
+# oscilloscope and then spectrum mode, the screen's menu with its submenu of
+# sound sources, a triggered trace beside the readouts window, and the
+# spectrum in decibels with peak hold. Builds nothing.
 #
 #   scripts/demo.sh [path/to/ombrel] [output folder]
 #
 # Defaults: build/app/ombrel and docs/. Writes oscilloscope.png,
-# spectrum.png and source-menu.png. Everything it starts is stopped by process id on exit.
+# spectrum.png, menu.png, readouts.png and decibels.png. Everything it
+# starts is stopped by process id on exit.
 set -euo pipefail
 
 binary="$(realpath "${1:-build/app/ombrel}")"
@@ -20,7 +22,8 @@ out="$(realpath "$out")"
 # shellcheck source=scripts/headless.sh
 source "$(dirname "$0")/headless.sh"
 headless_begin demo
-headless_xvfb
+# Room for the readouts beside the window and the submenu beside the menu.
+headless_xvfb_sized 1024x600
 headless_pulse
 # 689.0625 Hz falls exactly on a bin of the 1024-point transform at 44100
 # samples per second: four periods across the screen, one clean peak.
@@ -29,9 +32,16 @@ headless_tone 689.0625 60
 pactl load-module module-null-sink sink_name=builtin rate=44100 channels=1 channel_map=mono \
   "sink_properties='device.description=\"Built-in Audio\"'" >/dev/null
 
-headless_program "$binary"
+# The readouts in English, as the README is.
+LC_ALL=C.UTF-8 headless_program "$binary"
 app=$headless_program_pid
 window="$(headless_window)" || exit 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# shellcheck disable=SC2153  # X, Y, WIDTH and HEIGHT come from the eval
+left=$X top=$Y width=$WIDTH height=$HEIGHT
+
+# Sends keys to the window, focused first.
+keys() { xdotool windowfocus --sync "$window" key "$@"; }
 
 # The pointer leaves the window after each press, so no hint covers the picture.
 headless_press "$window" start
@@ -40,14 +50,37 @@ import -window "$window" "$out/oscilloscope.png"
 headless_press "$window" mode
 sleep 1
 import -window "$window" "$out/spectrum.png"
-# A right-click on the screen; the menu is a window of its own, so the
-# picture is taken from the screen, over the main window's place.
+# A right-click on the screen, and the pointer on "Источник", the first
+# entry, which opens the submenu of sources. The menus are windows of their
+# own, so the picture is taken from the screen, over the main window's place
+# and the room to its right.
 xdotool mousemove --window "$window" 120 60 click 3
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# shellcheck disable=SC2153  # X, Y, WIDTH and HEIGHT come from the eval
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/source-menu.png"
-xdotool key Escape
+sleep 0.5
+xdotool mousemove_relative 30 12
+sleep 1.5
+import -window root -crop "$((width + 200))x${height}+${left}+${top}" +repage "$out/menu.png"
+xdotool key Escape key Escape
+sleep 0.3
+
+# Back to the oscilloscope: the trace triggered (T), the readouts open (M).
+headless_press "$window" mode
+keys t m
+sleep 2
+readouts="$(xdotool search --onlyvisible --name '^Readouts$' | head -n1)"
+[ -n "$readouts" ] || { echo "demo.sh: no readouts window" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$readouts")"
+import -window root -crop "$((X + WIDTH - left))x${height}+${left}+${top}" +repage \
+  "$out/readouts.png"
+
+# The spectrum in decibels (D) at the gain's middle depth (70 dB) with peak
+# hold (P), while a second tone plays for a second and stops: its peak
+# stays held.
+headless_press "$window" mode
+keys t d p
+xdotool windowfocus --sync "$window" key --repeat 5 Down
+headless_tone 3000 1
+sleep 3
+import -window "$window" "$out/decibels.png"
 headless_press "$window" power
 
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
@@ -56,6 +89,4 @@ if kill -0 "$app" 2>/dev/null; then
   exit 1
 fi
 wait "$app" || { echo "demo.sh: the program ended with code $?" >&2; exit 1; }
-echo "$out/oscilloscope.png"
-echo "$out/spectrum.png"
-echo "$out/source-menu.png"
+for picture in oscilloscope spectrum menu readouts decibels; do echo "$out/$picture.png"; done

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QSlider>
 #include <QToolTip>
@@ -75,6 +76,10 @@ TEST_F(ReadoutsTest, ShowTheNumbersOfTheBlocksMeasuredWhileOpen) {
   ReadoutWindow* window = Open();
   ASSERT_TRUE(window);
   EXPECT_EQ(Readouts.Result().blocks, 0) << "blocks before the window opened are not measured";
+  // A buffer returned short, as a reset hands one back, holds stale memory.
+  ASSERT_TRUE(sound.CompleteBuffer(std::vector<std::int16_t>(100, 32767)));
+  HandleMessages();
+  EXPECT_EQ(Readouts.Result().blocks, 0) << "a short buffer is not measured";
   EXPECT_EQ(window->Value(ReadoutWindow::kFrequency)->text(), QStringLiteral("—"));
 
   Blocks(12, 1000, 16384);
@@ -121,6 +126,9 @@ TEST_F(ReadoutsTest, ShowTheNumbersOfTheBlocksMeasuredWhileOpen) {
   window->close();
   Blocks(3, 1000, 16384);
   EXPECT_EQ(Readouts.Result().blocks, 0) << "nothing is measured while it is closed";
+  EXPECT_EQ(Open(), window);
+  EXPECT_EQ(window->Value(ReadoutWindow::kFrequency)->text(), QStringLiteral("—"))
+      << "opened again, it shows nothing from before";
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -159,6 +167,18 @@ TEST_F(ReadoutsTest, TooltipReadsThePointUnderThePointer) {
     QCoreApplication::sendEvent(MainForm->Image1, &hover);
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.text));
   }
+
+  // Once up, it follows the pointer.
+  SpectrumMode = 0;
+  MainForm->TrackBar1->setValue(0);
+  const QPoint at(128, 88);
+  QHelpEvent hover(QEvent::ToolTip, at, MainForm->Image1->mapToGlobal(at));
+  QCoreApplication::sendEvent(MainForm->Image1, &hover);
+  const QPoint next(64, 88);
+  QMouseEvent move(QEvent::MouseMove, next, MainForm->Image1->mapToGlobal(next), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(MainForm->Image1, &move);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Time 2.00 ms\nValue 0 (−∞ dBFS)"));
 }
 
 }  // namespace

@@ -121,10 +121,17 @@ TEST_F(InstrumentEndToEndTest, SilenceRunsFreeAndEveryRateTriggers) {
     PressStartStop();
     // The tone is half scale: it arms the trigger, 1000 below the zero line,
     // in every cycle. Some blocks at the start are silence.
+    // Until a block at the new rate is drawn, BlockSamples may still point
+    // into a buffer the open released.
+    const auto shownFrom = [] {
+      return static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(BlockSamples) -
+                                         reinterpret_cast<std::uintptr_t>(SampleData)) /
+             2;
+    };
     const bool triggered = RunEventsUntil(
         [&] {
-          return SampleRate == RateTable[static_cast<std::size_t>(step)] &&
-                 BlockSamples != SampleData + 256 && BlockSamples[0] > 0 && BlockSamples[-1] <= 0;
+          return SampleRate == RateTable[static_cast<std::size_t>(step)] && shownFrom() > 0 &&
+                 shownFrom() < 256 && BlockSamples[0] > 0 && BlockSamples[-1] <= 0;
         },
         10s);
     EXPECT_TRUE(triggered);
@@ -160,13 +167,27 @@ TEST_F(InstrumentEndToEndTest, ReadoutsReadTheTonesFrequencyAtEveryRate) {
     };
     PressStartStop();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(RunEventsUntil(reads, 10s)) << "reads " << frequency->text().toStdString();
+    // A new tone and a reopen at once take PulseAudio about two seconds.
+    EXPECT_TRUE(RunEventsUntil(reads, 20s)) << "reads " << frequency->text().toStdString();
     const std::chrono::duration<double> first = std::chrono::steady_clock::now() - start;
-    // Two more readouts: it stays there.
+    // Two more readouts: it stays there. The half-scale sine's levels are
+    // good to 0.1 dB: -6.02 dBFS RMS, 32768 peak-to-peak.
     RunEventsFor(600ms);
     EXPECT_TRUE(reads()) << "reads " << frequency->text().toStdString();
+    // A period the server drops inside a block disturbs that quarter
+    // second's RMS; the next ones read it again. Shown to 0.1 dB.
+    const QLabel* rmsLabel = window->Value(ReadoutWindow::kRms);
+    const auto rmsDbfs = [&] {
+      return rmsLabel->text().section('(', 1).section(' ', 0, 0).replace("−", "-").toDouble();
+    };
+    EXPECT_TRUE(RunEventsUntil([&] { return std::abs(rmsDbfs() + 6.02) <= 0.15; }, 3s))
+        << rmsLabel->text().toStdString();
+    const QString rms = rmsLabel->text();
+    const double peakToPeak = window->Value(ReadoutWindow::kPeakToPeak)->text().toDouble();
+    EXPECT_NEAR(20 * std::log10(peakToPeak / 32768), 0, 0.1) << peakToPeak;
     std::cout << "readout " << c.hertz << " Hz at " << RateTable[c.step]
-              << "/s: " << frequency->text().toStdString() << ", first within the goal after "
+              << "/s: " << frequency->text().toStdString() << ", RMS " << rms.toStdString()
+              << ", peak-to-peak " << peakToPeak << "; first within the goal after "
               << first.count() << " s\n";
     PressStartStop();
     RunEventsFor(50ms);
