@@ -8,6 +8,7 @@
 #include "app/InstrumentState.h"
 #include "app/SourceMenu.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/FixedSize.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -19,6 +20,7 @@ TMainForm::TMainForm(QObject* owner) : TForm(nullptr) {
   // power button is the way out.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(356, 254);
+  HoldFixedSize(this);
   QIcon icon;
   icon.addFile(QStringLiteral(":/icon16.xpm"), QSize(16, 16));
   icon.addFile(QStringLiteral(":/icon32.xpm"), QSize(32, 32));

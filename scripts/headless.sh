@@ -5,7 +5,8 @@
 # when the script exits.
 #
 #   headless_begin NAME      work folder, HOME and XDG_RUNTIME_DIR of our own
-#   headless_xvfb            an X server on a free display; exports DISPLAY
+#   headless_xvfb [WxH]      an X server on a free display, 640x480 unless
+#                            told; exports DISPLAY
 #   headless_pulse           a PulseAudio server with a null sink whose monitor
 #                            is the default source; exports PULSE_SERVER
 #   headless_tone HZ SECONDS a half-scale sine played into the sink
@@ -52,7 +53,7 @@ headless_xvfb() {
   local fd number
   mkfifo "$headless_work/display"
   exec {fd}<>"$headless_work/display"
-  Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp -noreset \
+  Xvfb -displayfd "$fd" -screen 0 "${1:-640x480}x24" -nolisten tcp -noreset \
     >"$headless_work/xvfb.log" 2>&1 &
   headless_track $!
   read -r -t 10 -u "$fd" number || headless_fail "Xvfb did not start"
