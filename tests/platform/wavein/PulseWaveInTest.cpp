@@ -168,6 +168,17 @@ TEST_F(PulseServerTest, CountsAndListsTheServersSources) {
   ASSERT_EQ(sources.size(), 1U);
   EXPECT_EQ(sources[0].name, "tarvisk_test.monitor");
   EXPECT_TRUE(sources[0].description.starts_with("Monitor of ")) << sources[0].description;
+  EXPECT_TRUE(sources[0].monitor);
+  // An input beside it is not a monitor.
+  const auto module = server->Pactl({"load-module", "module-remap-source",
+                                     "master=tarvisk_test.monitor", "source_name=tarvisk_input"});
+  ASSERT_TRUE(module) << "cannot add an input";
+  const std::vector<SourceInfo> both = service.List();
+  server->Pactl({"unload-module", module->substr(0, module->find('\n'))});
+  ASSERT_EQ(both.size(), 2U);
+  for (const SourceInfo& source : both) {
+    EXPECT_EQ(source.monitor, source.name == "tarvisk_test.monitor") << source.name;
+  }
   const WAVEFORMATEX format = MonoFormat(8000);
   HWAVEIN handle = 5;
   MessageRecorder window;
