@@ -44,10 +44,11 @@ class PulseCaptureStream {
  private:
   PulseCaptureStream(std::shared_ptr<PulseConnection> connection, SampleHandoff& handoff,
                      std::function<void()> wake);
-  // Loop thread, all three.
+  // Loop thread, all four.
   static void OnRead(pa_stream* stream, std::size_t bytes, void* self);
   static void OnStateChanged(pa_stream* stream, void* self);
   static void OnOverflow(pa_stream* stream, void* self);
+  static void OnSuspended(pa_stream* stream, void* self);
 
   std::shared_ptr<PulseConnection> connection_;
   SampleHandoff& handoff_;

@@ -25,7 +25,8 @@ constexpr auto kLogInterval = std::chrono::seconds(5);
 // PipeWire keeps a stream whose last source went away, linked to nothing,
 // and tells the client nothing at all; a server that froze looks the same.
 // A healthy stream sends every few milliseconds, and a 256-sample block
-// takes 43 ms at the slowest rate.
+// takes 43 ms at the slowest rate. A suspended source is silent too, but
+// the server says so, and it comes back: its silence is not counted.
 constexpr auto kSilenceLimit = std::chrono::seconds(3);
 
 QEvent::Type WakeEventType() {
@@ -42,6 +43,7 @@ struct PulseWaveInService::Device {
   SampleHandoff handoff;
   std::vector<std::byte> arrived;  // collected samples not yet in a buffer
   bool started = false;
+  bool suspended = false;         // as last logged
   std::uint64_t arrivedSeen = 0;  // the handoff's count at the last check
   std::chrono::steady_clock::time_point lastArrival{};
   std::uint64_t lossesLogged = 0;
@@ -250,6 +252,11 @@ void PulseWaveInService::Deliver(Device& device) {
                        device.arrived.begin() + static_cast<std::ptrdiff_t>(used));
 
   const SampleHandoff::Report report = device.handoff.Counters();
+  if (report.suspended != device.suspended) {
+    device.suspended = report.suspended;
+    qCInfo(lcWaveIn) << (report.suspended ? "the sound server suspended the source; capture waits"
+                                          : "the sound server resumed the source");
+  }
   if (report.failed && !device.queue.Lost()) {
     qCWarning(lcWaveIn) << "capture stream lost; the device returns no more blocks";
     device.queue.AnnounceLoss();
@@ -273,7 +280,12 @@ void PulseWaveInService::CheckForSilence() {
   for (auto& [handle, device] : devices_) {
     if (!device->started || device->queue.Lost()) continue;
     anyStarted = true;
-    const std::uint64_t arrived = device->handoff.Counters().arrivedBytes;
+    const SampleHandoff::Report report = device->handoff.Counters();
+    if (report.suspended) {
+      device->lastArrival = now;
+      continue;
+    }
+    const std::uint64_t arrived = report.arrivedBytes;
     if (arrived != device->arrivedSeen) {
       device->arrivedSeen = arrived;
       device->lastArrival = now;

@@ -86,6 +86,7 @@ PrivatePulse::PrivatePulse() {
 }
 
 PrivatePulse::~PrivatePulse() {
+  Stop(suspender_);
   StopTone();
   // Newest first: clients of the graph before the graph.
   for (auto daemon = daemons_.rbegin(); daemon != daemons_.rend(); ++daemon) Stop(daemon->pid);
@@ -305,6 +306,13 @@ bool PrivatePulse::MoveSourceOutput(const std::string& sourceOutput, const std::
     }
   }
   return false;
+}
+
+bool PrivatePulse::SuspendAll(int seconds) {
+  Stop(suspender_);
+  suspender_ = Spawn({"pasuspender", "--", "sleep", std::to_string(seconds)},
+                     EnvironmentWith({}, {}), -1, -1, dir_ + "/pasuspender.log");
+  return suspender_ > 0;
 }
 
 std::optional<std::string> PrivatePulse::Pactl(std::vector<std::string> arguments) {

@@ -63,6 +63,11 @@ class PrivatePulse {
   // there.
   bool MoveSourceOutput(const std::string& sourceOutput, const std::string& source);
 
+  // Runs `pasuspender -- sleep <seconds>` in the background, as a program
+  // that takes the sound card for itself does: meanwhile the server
+  // suspends every sink and source (PulseAudio; PipeWire ignores it).
+  bool SuspendAll(int seconds);
+
   // Runs pactl against the server; its standard output when it succeeds.
   std::optional<std::string> Pactl(std::vector<std::string> arguments);
 
@@ -94,6 +99,7 @@ class PrivatePulse {
   bool StartTone(Tone& tone, const std::string& sink, double frequencyHz, int seconds);
   void StopTone(Tone& tone);
 
+  pid_t suspender_ = -1;                   // SuspendAll's pasuspender
   Tone tone_;                              // into the default sink
   std::map<std::string, Tone> sinkTones_;  // into the sinks named
   bool ready_ = false;
