@@ -131,6 +131,14 @@ void PulseCaptureStream::FitFragment(std::uint32_t bytes) {
   }
 }
 
+void PulseCaptureStream::Cork(bool corked) {
+  const pulse::LoopLock lock(connection_->Loop());
+  if (!stream_ || pa_stream_get_state(stream_.get()) != PA_STREAM_READY) return;
+  if (pa_operation* asked = pa_stream_cork(stream_.get(), corked ? 1 : 0, nullptr, nullptr)) {
+    pa_operation_unref(asked);
+  }
+}
+
 std::optional<PulseCaptureStream::Timing> PulseCaptureStream::CurrentTiming() {
   const pulse::LoopLock lock(connection_->Loop());
   if (!stream_ || pa_stream_get_state(stream_.get()) != PA_STREAM_READY) return std::nullopt;

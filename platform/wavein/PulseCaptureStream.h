@@ -34,6 +34,10 @@ class PulseCaptureStream {
   // not wait for the answer.
   void FitFragment(std::uint32_t bytes);
 
+  // Window thread. Pauses recording (the server then counts the source as
+  // unused), or resumes it. Does not wait for the answer.
+  void Cork(bool corked);
+
   struct Timing {
     std::int64_t latencyUs;       // capture latency the server reports
     std::uint32_t fragmentBytes;  // fragment size the server granted

@@ -219,11 +219,14 @@ void PrivatePulse::StopTone() {
   for (auto& [sink, tone] : sinkTones_) StopTone(tone);
 }
 
-std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::string& description) {
+std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::string& description,
+                                         const std::string& properties) {
   // The arguments of the sink in private-pulse.pa.
+  const std::string more = properties.empty() ? "" : " " + properties;
   const auto index =
       Pactl({"load-module", "module-null-sink", "sink_name=" + name, "rate=44100", "channels=1",
-             "channel_map=mono", "sink_properties='device.description=\"" + description + "\"'"});
+             "channel_map=mono",
+             "sink_properties='device.description=\"" + description + "\"" + more + "'"});
   int module = -1;
   if (!index ||
       std::from_chars(index->data(), index->data() + index->size(), module).ec != std::errc()) {

@@ -47,8 +47,11 @@ class PrivatePulse {
 
   // Adds a mono null sink at 44100 samples/s, like the first one, and waits
   // until the server lists it; the server describes its monitor as
-  // "Monitor of <description>". The index of its module, for unload-module.
-  std::optional<int> AddSink(const std::string& name, const std::string& description);
+  // "Monitor of <description>". `properties` are more of its properties,
+  // "key=value" separated by spaces. The index of its module, for
+  // unload-module.
+  std::optional<int> AddSink(const std::string& name, const std::string& description,
+                             const std::string& properties = "");
 
   void Freeze();  // SIGSTOP: the server stalls, sockets stay open
   void Thaw();    // SIGCONT

@@ -1,7 +1,8 @@
 // The PulseAudio wave input service against a private server: a known tone
 // comes back at every rate in full blocks, the queue rules hold on the real
-// device, and a server that stalls or vanishes costs a bounded wait, never a
-// hang or a crash; a vanished one is told to the window once.
+// device, a device left without buffers stops recording until the next one,
+// and a server that stalls or vanishes costs a bounded wait, never a hang or
+// a crash; a vanished one is told to the window once.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -252,6 +253,35 @@ TEST_F(PulseServerTest, QueueRulesAndResetOnTheRealDevice) {
   EXPECT_EQ(service.Start(handle), MMSYSERR_INVALHANDLE) << "a closed handle names no device";
   EXPECT_EQ(service.Reset(handle), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(service.Close(handle), MMSYSERR_INVALHANDLE);
+}
+
+// A started device left without a buffer, as the capture cycle leaves it
+// after Stop, stops recording: the server lists its stream corked, and is
+// not taken for lost however long it stays so. The next buffer records
+// again.
+TEST_F(PulseServerTest, DeviceLeftWithoutABufferIsCorkedUntilTheNext) {
+  Capture capture(service, 44100);
+  ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+  ASSERT_TRUE(capture.Begin());
+  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));  // and no buffer after the third
+  const auto corked = [&] {
+    const auto listing = server->Pactl({"list", "source-outputs"});
+    return listing && listing->find("Corked: yes") != std::string::npos;
+  };
+  EXPECT_TRUE(RunEventsUntil(corked, 2s)) << "still recording";
+  RunEventsFor(3500ms);
+  EXPECT_EQ(capture.losses, 0) << "a corked stream taken for a silent one";
+
+  ASSERT_EQ(service.AddBuffer(capture.handle, &capture.header, sizeof capture.header),
+            MMSYSERR_NOERROR);
+  EXPECT_TRUE(capture.WaitForBlocks(6, 5s)) << "no blocks after the buffer";
+  EXPECT_FALSE(corked());
+  EXPECT_EQ(capture.partialBlocks, 0);
+
+  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
 }
 
 // A server of its own per test, since these ones break it.
