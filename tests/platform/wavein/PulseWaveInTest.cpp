@@ -1,8 +1,8 @@
 // The PulseAudio wave input service against a private server: a known tone
 // comes back at every rate in full blocks, the queue rules hold on the real
-// device, a device left without buffers stops recording until the next one,
-// and a server that stalls or vanishes costs a bounded wait, never a hang or
-// a crash; a vanished one is told to the window once.
+// device, a suspended source is waited for, a device left without buffers
+// stops recording until the next one, and a server that stalls or vanishes costs a bounded wait,
+// never a hang or a crash; a vanished one is told to the window once.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -253,6 +253,30 @@ TEST_F(PulseServerTest, QueueRulesAndResetOnTheRealDevice) {
   EXPECT_EQ(service.Start(handle), MMSYSERR_INVALHANDLE) << "a closed handle names no device";
   EXPECT_EQ(service.Reset(handle), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(service.Close(handle), MMSYSERR_INVALHANDLE);
+}
+
+// A source the server suspends sends nothing, but the server says so: the
+// device waits however long it lasts, is not taken for lost, and goes on
+// when the source resumes. (PipeWire suspends nothing here; it goes on.)
+TEST_F(PulseServerTest, SuspendedSourceIsNotToldAsLost) {
+  Capture capture(service, 44100);
+  ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+  ASSERT_TRUE(capture.Begin());
+  capture.wanted = 1'000'000;  // keep requeueing
+  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
+  ASSERT_TRUE(server->Pactl({"suspend-sink", "tarvisk_test", "1"}));
+  RunEventsFor(4s);
+  EXPECT_EQ(capture.losses, 0) << "a suspended source taken for a lost one";
+  ASSERT_TRUE(server->Pactl({"suspend-sink", "tarvisk_test", "0"}));
+  const std::size_t blocksAtResume = capture.blocks.size();
+  EXPECT_TRUE(capture.WaitForBlocks(blocksAtResume + 3, 5s)) << "no blocks after the resume";
+  EXPECT_EQ(capture.losses, 0);
+
+  capture.wanted = 0;
+  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
 }
 
 // A started device left without a buffer, as the capture cycle leaves it
