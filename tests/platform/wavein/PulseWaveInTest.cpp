@@ -63,6 +63,15 @@ struct Capture {
            service.Start(handle) == MMSYSERR_NOERROR;
   }
 
+  // Takes no more blocks, hands the buffer back and closes the device, as
+  // the capture device does.
+  void End() {
+    wanted = 0;
+    EXPECT_EQ(service.Reset(handle), MMSYSERR_NOERROR);
+    EXPECT_EQ(service.UnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    EXPECT_EQ(service.Close(handle), MMSYSERR_NOERROR);
+  }
+
   bool WaitForBlocks(std::size_t count, std::chrono::milliseconds timeout) {
     wanted = std::max(wanted, count);
     return RunEventsUntil([&] { return blocks.size() >= count; }, timeout);
@@ -154,10 +163,7 @@ TEST_P(PulseToneTest, ToneComesBackInFullBlocksAtTheRequestedRate) {
   for (std::size_t index : toneBlocks) crossings += ZeroCrossings(capture.blocks[index]);
   EXPECT_NEAR(crossings, expectedPerBlock * kMeasured, 1.0 * kMeasured);
 
-  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
-  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
-            MMSYSERR_NOERROR);
-  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+  capture.End();
 }
 
 INSTANTIATE_TEST_SUITE_P(SevenRates, PulseToneTest,
@@ -272,11 +278,7 @@ TEST_F(PulseServerTest, SuspendedSourceIsNotToldAsLost) {
   EXPECT_TRUE(capture.WaitForBlocks(blocksAtResume + 3, 5s)) << "no blocks after the resume";
   EXPECT_EQ(capture.losses, 0);
 
-  capture.wanted = 0;
-  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
-  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
-            MMSYSERR_NOERROR);
-  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+  capture.End();
 }
 
 // A started device left without a buffer, as the capture cycle leaves it
@@ -302,10 +304,7 @@ TEST_F(PulseServerTest, DeviceLeftWithoutABufferIsCorkedUntilTheNext) {
   EXPECT_FALSE(corked());
   EXPECT_EQ(capture.partialBlocks, 0);
 
-  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
-  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
-            MMSYSERR_NOERROR);
-  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+  capture.End();
 }
 
 // A server of its own per test, since these ones break it.
@@ -366,11 +365,7 @@ TEST_F(PulseTroubleTest, SilentStreamIsToldAsLostOnce) {
   EXPECT_EQ(capture.losses, 1) << "once per device";
   server.Thaw();
 
-  capture.wanted = 0;
-  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
-  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
-            MMSYSERR_NOERROR);
-  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+  capture.End();
 }
 
 TEST_F(PulseTroubleTest, VanishedServerEndsTheBlocksAndNothingHangs) {
