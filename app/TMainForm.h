@@ -56,6 +56,9 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void ShowHelp();
   // Resets, stops and closes the device once, before the window goes.
   void ReleaseDevice();
+  // Clears the screen and draws the block in SampleData: its trace, or its
+  // spectrum in spectrum mode.
+  void ShowBlock();
 
   bool deviceReleased_ = false;
   HelpWindow* help_ = nullptr;  // made at the first request for help

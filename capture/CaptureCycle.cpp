@@ -1,8 +1,8 @@
-// The capture cycle: Start/Stop, the block handler that shows each returned
-// block, queues the same buffer again, reopens the device when the time base
-// or the source has changed and restarts input, and the end of capture when
-// the device's stream is lost. One buffer goes back and forth, so each block
-// is a snapshot.
+// The capture cycle: Start/Stop, the block handler that shows each block
+// recorded in full, queues the same buffer again, reopens the device when
+// the time base or the source has changed and restarts input, and the end of
+// capture when the device's stream is lost. One buffer goes back and forth,
+// so each block is a snapshot.
 #include <span>
 
 #include "analysis/SpectrumFrame.h"
@@ -33,26 +33,10 @@ void TMainForm::MMWimData(TMessage& message) {
   // A failed open released the block: there is nothing to show or queue.
   if (!SampleData || !WaveHeader) return;
 
-  TCanvas& canvas = Image1->Canvas();
-  ClearScreen(canvas);
-  BlockSamples = SampleData;
-  const auto width = static_cast<std::size_t>(ScreenWidth);
-  bool drawable = true;
-  if (SpectrumMode == 1) {
-    if (SpectrumWork) {
-      SpectrumPhase(std::span<std::int16_t>(BlockSamples, width),
-                    std::span<Complex>(SpectrumWork, 4 * width + 1));
-    } else {
-      // No work array (its allocation failed): samples are not a spectrum.
-      drawable = false;
-    }
-  }
-  if (drawable) {
-    const float scale =
-        SpectrumMode == 1 ? SpectrumScale(ScreenHeight) : OscilloscopeScale(ScreenHeight);
-    DrawTrace(canvas, std::span<const std::int16_t>(BlockSamples, width), GainDivisor, scale,
-              LinesMode);
-  }
+  // A buffer handed back by a reset, or not yet filled, holds fresh memory
+  // or an earlier block: the picture stays as it is. The rest goes on as
+  // for any block.
+  if (WaveHeader->dwBytesRecorded >= static_cast<DWORD>(BlockBytes)) ShowBlock();
 
   // Refused also when the header is still queued, as after a reset handed
   // back a buffer whose header an open has queued again: the notification
@@ -66,6 +50,23 @@ void TMainForm::MMWimData(TMessage& message) {
   AppliedTimeBase = RequestedTimeBase;
   AppliedSource = RequestedSource;
   TForm::Dispatch(message);
+}
+
+void TMainForm::ShowBlock() {
+  TCanvas& canvas = Image1->Canvas();
+  ClearScreen(canvas);
+  BlockSamples = SampleData;
+  const auto width = static_cast<std::size_t>(ScreenWidth);
+  if (SpectrumMode == 1) {
+    // No work array (its allocation failed): samples are not a spectrum.
+    if (!SpectrumWork) return;
+    SpectrumPhase(std::span<std::int16_t>(BlockSamples, width),
+                  std::span<Complex>(SpectrumWork, 4 * width + 1));
+  }
+  const float scale =
+      SpectrumMode == 1 ? SpectrumScale(ScreenHeight) : OscilloscopeScale(ScreenHeight);
+  DrawTrace(canvas, std::span<const std::int16_t>(BlockSamples, width), GainDivisor, scale,
+            LinesMode);
 }
 
 void TMainForm::MMWimLost(TMessage& message) {
