@@ -1,6 +1,10 @@
 #include "app/HelpWindow.h"
 
+#include <QScreen>
+#include <QShortcut>
 #include <QUrl>
+
+#include "app/HelpPlace.h"
 
 HelpWindow::HelpWindow(QWidget* owner) : QTextBrowser(owner) {
   // A window of its own, above the panel it belongs to; as its child it is
@@ -12,11 +16,28 @@ HelpWindow::HelpWindow(QWidget* owner) : QTextBrowser(owner) {
   setOpenExternalLinks(true);
   resize(560, 480);
   connect(this, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(documentTitle()); });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void HelpWindow::ShowPage(const QString& file) {
   setSource(QUrl::fromLocalFile(file));
+  if (!isVisible()) PlaceBesidePanel();
   show();
   raise();
   activateWindow();
+}
+
+void HelpWindow::PlaceBesidePanel() {
+  const QWidget* panel = parentWidget() ? parentWidget()->window() : nullptr;
+  const QScreen* screen = panel ? panel->screen() : nullptr;
+  if (!screen) return;
+  // The help's own frame is known only once it is shown; the window manager
+  // frames it as it framed the panel.
+  const QRect inner = panel->geometry(), outer = panel->frameGeometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  const QRect place = PlaceHelp(screen->availableGeometry(), outer, size().grownBy(frame));
+  resize(place.size().shrunkBy(frame));
+  move(place.topLeft());  // where the frame's corner goes
 }

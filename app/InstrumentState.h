@@ -93,7 +93,7 @@ struct PendingBlock {
   X(std::vector<Complex>, MeasureWork, {})                                                    \
   X(std::vector<std::int16_t>, HeldPeaks, {}) /* per column; empty: nothing held yet */       \
   X(PeakHoldBasis, HeldPeaksBasis, {})                                                        \
-  X(std::vector<long double>, SpectrumLevels, {}) /* unrounded, for the decibel scale */     \
+  X(std::vector<long double>, SpectrumLevels, {}) /* unrounded, for the decibel scale */      \
   X(PendingBlock, Pending, {}) /* the newest block, until the display's frame draws it */
 
 #define TARVISK_DECLARE_VARIABLE(type, name, start) extern type name;

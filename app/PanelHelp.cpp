@@ -1,9 +1,12 @@
-// F1: the help topic of the control that has the focus, in the program's
-// own help window, or the packager's help file where the setting names one.
+// F1: the help topic of the control the user put the focus on, in the
+// program's own help window, or the packager's help file where the setting
+// names one.
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QUrl>
@@ -28,7 +31,48 @@ int HelpContextOf(QWidget* control, QWidget* window) {
   return 1;
 }
 
+// The keys that move a track bar.
+bool MovesATrackBar(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  const bool onTrackBar = watched == TrackBar1 || watched == TrackBar2;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      trackBarChosen_ = onTrackBar;
+      break;
+    case QEvent::KeyPress:
+      if (onTrackBar && MovesATrackBar(static_cast<QKeyEvent*>(event)->key())) {
+        trackBarChosen_ = true;
+      }
+      break;
+    case QEvent::FocusIn: {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (onTrackBar && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        trackBarChosen_ = true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return TForm::eventFilter(watched, event);
+}
 
 void TMainForm::ShowHelp() {
   // The setting is for a packager who ships help of their own: the desktop
@@ -51,7 +95,9 @@ void TMainForm::ShowHelp() {
   search.buildDir = QFileInfo(QStringLiteral(TARVISK_BUILD_DIR)).canonicalFilePath();
   search.sourceHelp = QStringLiteral(TARVISK_SOURCE_HELP);
   search.language = QLocale().uiLanguages().value(0, QLocale().name());
-  search.topic = HelpContextOf(focusWidget(), this);
+  // The track bar that has the focus from the start is not a choice: F1
+  // explains the window until the user turns to a track bar.
+  search.topic = HelpContextOf(trackBarChosen_ ? focusWidget() : nullptr, this);
   const HelpPage page =
       FindHelpPage(search, [](const QString& path) { return QFileInfo(path).isFile(); });
   if (page.file.isEmpty()) {

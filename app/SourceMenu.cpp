@@ -2,12 +2,15 @@
 #include "app/SourceMenu.h"
 
 #include <QActionGroup>
+#include <QCollator>
+#include <QLocale>
 #include <QMenu>
 #include <algorithm>
 #include <vector>
 
 #include "app/InstrumentState.h"
 #include "app/ProgramSettings.h"
+#include "app/SourceOrder.h"
 #include "app/TMainForm.h"
 #include "platform/wavein/SoundSources.h"
 #include "platform/wavein/WaveIn.h"
@@ -42,10 +45,18 @@ void FillSourceMenu(QMenu& menu) {
     QObject::connect(action, &QAction::triggered, &menu, [name] { ChooseSource(name); });
   };
   add(QString::fromUtf8(kDefaultSourceEntry), std::string());
-  if (!sources.empty()) menu.addSeparator();
-  for (const SourceInfo& source : sources) {
-    add(QString::fromStdString(source.description.empty() ? source.name : source.description),
-        source.name);
+
+  QCollator collator{QLocale()};
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const SourceGroups groups =
+      GroupSources(sources, [&](const std::string& a, const std::string& b) {
+        return collator.compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
+      });
+  for (const std::vector<SourceInfo>* kind : {&groups.inputs, &groups.monitors}) {
+    if (!kind->empty()) menu.addSeparator();
+    for (const SourceInfo& source : *kind) {
+      add(QString::fromStdString(SourceLabel(source)), source.name);
+    }
   }
 }
 

@@ -10,9 +10,9 @@ class QMenu;
 // The first entry, the server's default source.
 inline constexpr const char* kDefaultSourceEntry = "По умолчанию";
 
-// Fills `menu` with "По умолчанию" and then the server's sources by their
-// descriptions, the current choice checked; choosing an entry chooses its
-// source.
+// Fills `menu` with "По умолчанию", then the server's inputs, then the
+// monitors of its outputs (SourceOrder.h), parted by separators, the current
+// choice checked; choosing an entry chooses its source.
 void FillSourceMenu(QMenu& menu);
 
 // Makes `name` (empty: the server's default) device 0's source and

@@ -10,6 +10,7 @@
 #include "app/ScreenTooltip.h"
 #include "app/SourceMenu.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/FixedSize.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -21,6 +22,7 @@ TMainForm::TMainForm(QObject* owner) : TForm(nullptr) {
   // power button is the way out.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(356, 254);
+  HoldFixedSize(this);
   QIcon icon;
   icon.addFile(QStringLiteral(":/icon16.xpm"), QSize(16, 16));
   icon.addFile(QStringLiteral(":/icon32.xpm"), QSize(32, 32));
@@ -59,18 +61,28 @@ void TMainForm::BindEvents() {
   // takes its key before the focused control sees it, so Space never
   // reaches a track bar or a button as a key of its own. Held keys do not
   // repeat: a held Space would flicker between start and stop.
-  const auto bindKey = [this](const QKeySequence& keys, auto&& action) {
+  const auto bindKey = [this](const QKeySequence& keys, auto&& action,
+                              Qt::ShortcutContext context = Qt::WindowShortcut) {
     auto* shortcut = new QShortcut(keys, this);
-    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setContext(context);
     shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, this, action);
   };
   bindKey(QKeySequence(Qt::Key_Space), [this] { SpeedButton1->click(); });
   bindKey(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { SpeedButton4->click(); });
   bindKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SpeedButton5->click(); });
-  bindKey(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { SpeedButton2->click(); });
+  // Switching off works from the help window too; the other keys would mean
+  // something else there (Ctrl+C copies the page's text).
+  bindKey(
+      QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { SpeedButton2->click(); },
+      Qt::ApplicationShortcut);
   bindKey(QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
   for (const FunctionKey& key : FunctionKeys()) bindKey(QKeySequence(key.key), key.action);
+
+  // F1 answers for what the user last chose in the panel, the bare panel
+  // included.
+  for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
+  installEventFilter(this);
 }
 
 void TMainForm::FormCreate(QObject* Sender) {

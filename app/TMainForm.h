@@ -60,6 +60,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Follows what the user last did in the panel, for F1 (PanelHelp.cpp).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BindEvents();
@@ -71,6 +73,10 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   bool deviceReleased_ = false;
   HelpWindow* help_ = nullptr;         // made at the first request for help
   ReadoutWindow* readouts_ = nullptr;  // made when first shown
+  // The user put the focus on a track bar (a click on it, one of its keys,
+  // or Tab) and has not clicked elsewhere in the panel since; the track bar
+  // that has the focus at start does not count.
+  bool trackBarChosen_ = false;
 };
 
 extern TMainForm* MainForm;

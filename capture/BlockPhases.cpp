@@ -88,9 +88,6 @@ void TMainForm::ChooseShownSamples() {
 
 bool TMainForm::RunBlockFunctions() {
   if (Measuring != 1 && PeakHold != 1) return false;
-  // A buffer returned short (as a reset hands one back) holds what the
-  // memory held before: it is neither measured nor held.
-  if (WaveHeader->dwBytesRecorded < static_cast<DWORD>(BlockBytes)) return false;
   // Measured before the spectrum phase writes over the samples.
   if (Measuring == 1) Measure();
   if (PeakHold != 1) return false;
@@ -127,8 +124,7 @@ void TMainForm::DrawBlock() {
     return;
   }
   // Without a work array the samples are not a spectrum: nothing is drawn.
-  if (!Pending.framed &&
-      !MakeSpectrumFrame(values, Pending.decibelMode, Pending.gainPosition)) {
+  if (!Pending.framed && !MakeSpectrumFrame(values, Pending.decibelMode, Pending.gainPosition)) {
     return;
   }
   // The values are a spectrum now, should the same block be drawn again.

@@ -1,8 +1,8 @@
-// The capture cycle: Start/Stop, the block handler that shows each returned
-// block, queues the same buffer again, reopens the device when the time base
-// or the source has changed and restarts input, and the end of capture when
-// the device's stream is lost. One buffer goes back and forth, so each block
-// is a snapshot.
+// The capture cycle: Start/Stop, the block handler that shows each block
+// recorded in full, queues the same buffer again, reopens the device when
+// the time base, the source or the trigger has changed and restarts input,
+// and the end of capture when the device's stream is lost. One buffer goes
+// back and forth, so each block is a snapshot.
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
 #include "platform/wavein/WaveIn.h"
@@ -30,12 +30,17 @@ void TMainForm::MMWimData(TMessage& message) {
   // A failed open released the block: there is nothing to show or queue.
   if (!SampleData || !WaveHeader) return;
 
-  ChooseShownSamples();
-  const bool framed = RunBlockFunctions();
-  // Only the newest block reaches the screen, so it is drawn when the
-  // display's frame is due, not for every block.
-  KeepForDrawing(framed);
-  Image1->RequestRender();
+  // A buffer handed back by a reset, or not yet filled, holds fresh memory
+  // or an earlier block: the picture stays as it is and the functions do not
+  // see it. The rest goes on as for any block.
+  if (WaveHeader->dwBytesRecorded >= static_cast<DWORD>(BlockBytes)) {
+    ChooseShownSamples();
+    const bool framed = RunBlockFunctions();
+    // Only the newest block reaches the screen, so it is drawn when the
+    // display's frame is due, not for every block.
+    KeepForDrawing(framed);
+    Image1->RequestRender();
+  }
 
   // Refused also when the header is still queued, as after a reset handed
   // back a buffer whose header an open has queued again: the notification

@@ -45,6 +45,7 @@ std::unique_ptr<PulseCaptureStream> PulseCaptureStream::Open(
     pa_stream_set_state_callback(stream, OnStateChanged, capture.get());
     pa_stream_set_read_callback(stream, OnRead, capture.get());
     pa_stream_set_overflow_callback(stream, OnOverflow, capture.get());
+    pa_stream_set_suspended_callback(stream, OnSuspended, capture.get());
 
     // The fragment follows the first buffer queued (FitFragment), which
     // comes before input starts.
@@ -59,6 +60,9 @@ std::unique_ptr<PulseCaptureStream> PulseCaptureStream::Open(
           },
           deadline);
       ready = pa_stream_get_state(stream) == PA_STREAM_READY;
+      // The callback tells changes only: a source suspended already (by a
+      // program holding the sound card) is told here.
+      if (ready && pa_stream_is_suspended(stream) == 1) handoff.NoteSuspended(true);
     }
   }
   if (!ready) return nullptr;  // the destructor detaches the half-made stream
@@ -71,6 +75,7 @@ PulseCaptureStream::~PulseCaptureStream() {
     pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
     pa_stream_set_read_callback(stream_.get(), nullptr, nullptr);
     pa_stream_set_overflow_callback(stream_.get(), nullptr, nullptr);
+    pa_stream_set_suspended_callback(stream_.get(), nullptr, nullptr);
     if (pa_stream_get_state(stream_.get()) != PA_STREAM_UNCONNECTED) {
       pa_stream_disconnect(stream_.get());
     }
@@ -109,6 +114,11 @@ void PulseCaptureStream::OnOverflow(pa_stream*, void* self) {
   if (capture->handoff_.NoteLoss()) capture->wake_();
 }
 
+void PulseCaptureStream::OnSuspended(pa_stream* stream, void* self) {
+  auto* capture = static_cast<PulseCaptureStream*>(self);
+  if (capture->handoff_.NoteSuspended(pa_stream_is_suspended(stream) == 1)) capture->wake_();
+}
+
 void PulseCaptureStream::FitFragment(std::uint32_t bytes) {
   if (bytes == 0 || bytes == fragmentBytes_) return;
   const pulse::LoopLock lock(connection_->Loop());
@@ -118,6 +128,14 @@ void PulseCaptureStream::FitFragment(std::uint32_t bytes) {
           pa_stream_set_buffer_attr(stream_.get(), &attributes, nullptr, nullptr)) {
     pa_operation_unref(asked);
     fragmentBytes_ = bytes;
+  }
+}
+
+void PulseCaptureStream::Cork(bool corked) {
+  const pulse::LoopLock lock(connection_->Loop());
+  if (!stream_ || pa_stream_get_state(stream_.get()) != PA_STREAM_READY) return;
+  if (pa_operation* asked = pa_stream_cork(stream_.get(), corked ? 1 : 0, nullptr, nullptr)) {
+    pa_operation_unref(asked);
   }
 }
 

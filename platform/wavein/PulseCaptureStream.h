@@ -34,6 +34,10 @@ class PulseCaptureStream {
   // not wait for the answer.
   void FitFragment(std::uint32_t bytes);
 
+  // Window thread. Pauses recording (the server then counts the source as
+  // unused), or resumes it. Does not wait for the answer.
+  void Cork(bool corked);
+
   struct Timing {
     std::int64_t latencyUs;       // capture latency the server reports
     std::uint32_t fragmentBytes;  // fragment size the server granted
@@ -44,10 +48,11 @@ class PulseCaptureStream {
  private:
   PulseCaptureStream(std::shared_ptr<PulseConnection> connection, SampleHandoff& handoff,
                      std::function<void()> wake);
-  // Loop thread, all three.
+  // Loop thread, all four.
   static void OnRead(pa_stream* stream, std::size_t bytes, void* self);
   static void OnStateChanged(pa_stream* stream, void* self);
   static void OnOverflow(pa_stream* stream, void* self);
+  static void OnSuspended(pa_stream* stream, void* self);
 
   std::shared_ptr<PulseConnection> connection_;
   SampleHandoff& handoff_;

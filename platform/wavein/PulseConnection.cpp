@@ -21,7 +21,8 @@ void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* user) 
     return;
   }
   if (info && info->name) {
-    listing->sources.push_back(SourceInfo{info->name, info->description ? info->description : ""});
+    listing->sources.push_back(SourceInfo{info->name, info->description ? info->description : "",
+                                          info->monitor_of_sink != PA_INVALID_INDEX});
   }
 }
 

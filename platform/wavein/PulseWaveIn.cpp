@@ -26,8 +26,12 @@ constexpr auto kLogInterval = std::chrono::seconds(5);
 // PipeWire keeps a stream whose last source went away, linked to nothing,
 // and tells the client nothing at all; a server that froze looks the same.
 // A healthy stream sends every few milliseconds, and a 256-sample block
-// takes 43 ms at the slowest rate.
+// takes 43 ms at the slowest rate. A suspended source is silent too, but
+// the server says so, and it comes back: its silence is not counted.
 constexpr auto kSilenceLimit = std::chrono::seconds(3);
+// How often started devices are checked for silence, and for being left
+// without a buffer (then corked).
+constexpr int kCheckIntervalMs = 250;
 
 QEvent::Type WakeEventType() {
   static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -43,6 +47,9 @@ struct PulseWaveInService::Device {
   SampleHandoff handoff;
   std::vector<std::byte> arrived;  // collected samples not yet in a buffer
   bool started = false;
+  bool corked = false;
+  bool addedSinceCheck = false;
+  bool suspended = false;         // as last logged
   std::uint64_t arrivedSeen = 0;  // the handoff's count at the last check
   std::chrono::steady_clock::time_point lastArrival{};
   std::uint64_t lossesLogged = 0;
@@ -72,9 +79,9 @@ class PulseWaveInService::Receiver final : public QObject {
 };
 
 PulseWaveInService::PulseWaveInService()
-    : receiver_(std::make_unique<Receiver>(*this)), silenceCheck_(new QTimer(receiver_.get())) {
-  silenceCheck_->setInterval(500);
-  QObject::connect(silenceCheck_, &QTimer::timeout, receiver_.get(), [this] { CheckForSilence(); });
+    : receiver_(std::make_unique<Receiver>(*this)), check_(new QTimer(receiver_.get())) {
+  check_->setInterval(kCheckIntervalMs);
+  QObject::connect(check_, &QTimer::timeout, receiver_.get(), [this] { CheckDevices(); });
 }
 
 PulseWaveInService::~PulseWaveInService() = default;
@@ -186,6 +193,12 @@ MMRESULT PulseWaveInService::AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT hea
   if (!device) return MMSYSERR_INVALHANDLE;
   const MMRESULT result = device->queue.Add(header, headerBytes);
   if (result != MMSYSERR_NOERROR) return result;
+  device->addedSinceCheck = true;
+  if (device->corked) {
+    device->corked = false;
+    device->stream->Cork(false);
+    if (device->started) Watch(*device);
+  }
   device->stream->FitFragment(static_cast<std::uint32_t>(device->queue.HeadBytes()));
   Deliver(*device);  // grants the room
   return result;
@@ -195,9 +208,7 @@ MMRESULT PulseWaveInService::Start(HWAVEIN handle) {
   Device* device = Find(handle);
   if (!device) return MMSYSERR_INVALHANDLE;
   device->started = true;
-  device->arrivedSeen = device->handoff.Counters().arrivedBytes;
-  device->lastArrival = std::chrono::steady_clock::now();
-  if (!silenceCheck_->isActive()) silenceCheck_->start();
+  Watch(*device);
   Deliver(*device);
   return MMSYSERR_NOERROR;
 }
@@ -252,6 +263,11 @@ void PulseWaveInService::Deliver(Device& device) {
                        device.arrived.begin() + static_cast<std::ptrdiff_t>(used));
 
   const SampleHandoff::Report report = device.handoff.Counters();
+  if (report.suspended != device.suspended) {
+    device.suspended = report.suspended;
+    qCInfo(lcWaveIn) << (report.suspended ? "the sound server suspended the source; capture waits"
+                                          : "the sound server resumed the source");
+  }
   if (report.failed && !device.queue.Lost()) {
     qCWarning(lcWaveIn) << "capture stream lost; the device returns no more blocks";
     device.queue.AnnounceLoss();
@@ -269,13 +285,34 @@ void PulseWaveInService::DeliverAll() {
   for (auto& [handle, device] : devices_) Deliver(*device);
 }
 
-void PulseWaveInService::CheckForSilence() {
+void PulseWaveInService::Watch(Device& device) {
+  device.arrivedSeen = device.handoff.Counters().arrivedBytes;
+  device.lastArrival = std::chrono::steady_clock::now();
+  if (!check_->isActive()) check_->start();
+}
+
+void PulseWaveInService::CheckDevices() {
   const auto now = std::chrono::steady_clock::now();
-  bool anyStarted = false;
+  bool anyWatched = false;
   for (auto& [handle, device] : devices_) {
-    if (!device->started || device->queue.Lost()) continue;
-    anyStarted = true;
-    const std::uint64_t arrived = device->handoff.Counters().arrivedBytes;
+    if (!device->started || device->corked || device->queue.Lost()) continue;
+    if (device->queue.Empty() && !device->addedSinceCheck) {
+      // Left without a buffer for a whole period, as the capture cycle
+      // leaves it after Stop: the server stops recording for it, so the
+      // source may go to sleep and no one sees it in use. The next buffer
+      // records again.
+      device->corked = true;
+      device->stream->Cork(true);
+      continue;
+    }
+    device->addedSinceCheck = false;
+    anyWatched = true;
+    const SampleHandoff::Report report = device->handoff.Counters();
+    if (report.suspended) {
+      device->lastArrival = now;
+      continue;
+    }
+    const std::uint64_t arrived = report.arrivedBytes;
     if (arrived != device->arrivedSeen) {
       device->arrivedSeen = arrived;
       device->lastArrival = now;
@@ -286,5 +323,5 @@ void PulseWaveInService::CheckForSilence() {
       device->queue.AnnounceLoss();
     }
   }
-  if (!anyStarted) silenceCheck_->stop();
+  if (!anyWatched) check_->stop();
 }

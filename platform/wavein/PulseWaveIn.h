@@ -34,6 +34,8 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
                 std::uintptr_t instance, DWORD flags) override;
   MMRESULT PrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
   MMRESULT UnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
+  // A started device left without a buffer for a while stops recording
+  // (its stream is corked); the next buffer records again.
   MMRESULT AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
   MMRESULT Start(HWAVEIN handle) override;
   // Input stops; a partly filled head buffer is handed back, empty ones stay.
@@ -60,13 +62,16 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
   // Takes what the loop thread staged and returns every buffer it fills.
   void Deliver(Device& device);
   void DeliverAll();  // on a wake-up
-  // Announces the loss of a started device whose stream has sent nothing
-  // for kSilenceLimit; runs every half second while a device is started.
-  void CheckForSilence();
+  // Restarts the device's silence clock and the periodic check.
+  void Watch(Device& device);
+  // Runs periodically while a started device is not corked: corks a device
+  // left without a buffer since the last check, and announces the loss of
+  // one whose stream has sent nothing for kSilenceLimit.
+  void CheckDevices();
 
   std::atomic<std::uint64_t> wakeUpsPosted_{0};  // by the loop thread
   std::unique_ptr<QObject> receiver_;
-  QTimer* silenceCheck_;  // owned by receiver_
+  QTimer* check_;  // CheckDevices; owned by receiver_
   std::shared_ptr<PulseConnection> connection_;
   std::string chosen_;  // device 0's source; empty: the server's default
   // Destroyed first: a device's stream stops its callbacks before the

@@ -42,6 +42,12 @@ bool SampleHandoff::NoteFailure() {
   return TakeWake();
 }
 
+bool SampleHandoff::NoteSuspended(bool suspended) {
+  const std::lock_guard lock(mutex_);
+  report_.suspended = suspended;
+  return TakeWake();
+}
+
 void SampleHandoff::Collect(std::vector<std::byte>& arrived, std::size_t wantedBytes,
                             std::size_t wakeAtBytes) {
   const std::lock_guard lock(mutex_);

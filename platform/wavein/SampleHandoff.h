@@ -22,6 +22,9 @@ class SampleHandoff {
   bool NoteLoss();
   // Audio thread. The stream died: no more samples will come.
   bool NoteFailure();
+  // Audio thread. The server suspended the stream's source (true), or
+  // resumed it: no samples come meanwhile, and none are lost.
+  bool NoteSuspended(bool suspended);
 
   // Window thread. Moves the staged samples to the end of `arrived` and
   // grants room for `wantedBytes` in total, counting what `arrived` holds
@@ -37,6 +40,7 @@ class SampleHandoff {
     std::uint64_t discardedBytes = 0;  // samples that found no room
     std::uint64_t arrivedBytes = 0;    // every byte the server sent, kept or not
     bool failed = false;
+    bool suspended = false;
   };
   // Window thread (any thread, in fact).
   Report Counters() const;

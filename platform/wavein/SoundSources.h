@@ -9,6 +9,7 @@
 struct SourceInfo {
   std::string name;         // the server's name for it: what a choice remembers
   std::string description;  // what people read, such as "Monitor of Built-in Audio"
+  bool monitor = false;     // it records what an output plays, not an input
 };
 
 class SoundSources {

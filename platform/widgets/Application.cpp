@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "platform/widgets/FixedSize.h"
+
 TApplication* Application = nullptr;
 
 void TApplication::Initialize() {
@@ -42,6 +44,7 @@ int TApplication::MessageBox(const QString& text, const QString& caption, std::u
     icon = QMessageBox::Information;
   }
   QMessageBox box(icon, caption, text, QMessageBox::Ok, mainWindow_);
+  HoldFixedSize(&box);
   box.exec();
   return IDOK;
 }

@@ -1,6 +1,7 @@
-// F1: the help page of the control with the focus, in the system's language,
-// in the program's own help window, found where the program is installed or,
-// from the build tree, in the source tree; never in the current directory.
+// F1: the help page of the control the user put the focus on, in the system's
+// language, in the program's own help window beside the panel, found where
+// the program is installed or, from the build tree, in the source tree; never
+// in the current directory. Escape closes the help window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,10 +16,16 @@
 #include <set>
 
 #include "app/HelpPages.h"
+#include "app/HelpPlace.h"
 #include "app/HelpWindow.h"
 #include "app/TMainForm.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/WindowTest.h"
+
+// Rectangles in failure messages.
+void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
 
 namespace {
 
@@ -93,6 +100,47 @@ TEST(HelpPagesTest, FindsThePageOfTheTopicInTheSystemsLanguage) {
   }
 }
 
+// Right of the panel where there is room, else left, below, above; else on
+// the roomiest side made smaller; else at the corner that covers the least
+// of the panel.
+TEST(HelpPlaceTest, BesideThePanelWhereTheDesktopHasRoom) {
+  struct Case {
+    const char* what;
+    QRect desktop;
+    QRect panel;
+    QRect help;
+  };
+  const QSize wanted(566, 510);
+  const Case cases[] = {
+      {"right", {0, 0, 1920, 1050}, {782, 398, 362, 287}, {1152, 398, 566, 510}},
+      {"right, lifted to stay on the desktop",
+       {0, 0, 1920, 1050},
+       {782, 700, 362, 287},
+       {1152, 540, 566, 510}},
+      {"left", {0, 0, 1920, 1050}, {1500, 100, 362, 287}, {926, 100, 566, 510}},
+      {"below", {0, 0, 1000, 1050}, {300, 10, 362, 287}, {300, 305, 566, 510}},
+      {"above, moved in from the edge",
+       {0, 0, 1000, 1050},
+       {500, 700, 362, 287},
+       {434, 182, 566, 510}},
+      {"a desktop that does not start at 0",
+       {100, 30, 1820, 1020},
+       {100, 30, 362, 287},
+       {470, 30, 566, 510}},
+      {"narrowed on the right", {0, 0, 1280, 800}, {459, 256, 362, 287}, {829, 256, 451, 510}},
+      {"no room: the top right corner", {0, 0, 800, 600}, {219, 156, 362, 287}, {234, 0, 566, 510}},
+      {"narrowed on the left", {0, 0, 800, 600}, {438, 0, 362, 287}, {0, 0, 430, 510}},
+      {"shortened below", {0, 0, 800, 600}, {300, 0, 362, 287}, {234, 295, 566, 305}},
+      {"a desktop smaller than the help", {0, 0, 640, 480}, {139, 96, 362, 287}, {74, 0, 566, 480}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect help = PlaceHelp(c.desktop, c.panel, wanted);
+    EXPECT_EQ(help, c.help);
+    EXPECT_TRUE(c.desktop.contains(help));
+  }
+}
+
 class HelpTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -105,16 +153,13 @@ class HelpTest : public WindowTest {
     QLocale::setDefault(locale_);
   }
 
-  // F1 in the panel with the focus on `control` (null: on nothing).
-  void PressF1(QWidget* control) {
+  // The user's turn in the panel, then F1.
+  void PressF1(const std::function<void()>& userDoes = {}) {
     MainForm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
-    if (control) {
-      control->setFocus();
-    } else if (QWidget* current = MainForm->focusWidget()) {
-      current->clearFocus();
-    }
-    QTest::keyClick(control ? control : MainForm, Qt::Key_F1);
+    if (userDoes) userDoes();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : MainForm,
+                    Qt::Key_F1);
   }
 
   HelpWindow* Help() const { return MainForm->findChild<HelpWindow*>(); }
@@ -123,33 +168,91 @@ class HelpTest : public WindowTest {
   QLocale locale_;
 };
 
-// One window serves every request, brought to the front at the topic asked for.
-TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedControlInTheSystemsLanguage) {
-  struct Case {
-    const char* locale;
-    const char* focus;  // null: nothing has the focus
-    const char* page;
+// What the user did last in the panel chooses the page; the track bar that
+// has the focus from the start is not a choice. One window serves every
+// request, brought to the front at the topic asked for.
+TEST_F(HelpTest, F1ShowsTheTrackBarsPageOnceTheUserTurnsToOne) {
+  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+  QWidget* gain = MainForm->TrackBar1;
+  QWidget* timeBase = MainForm->TrackBar2;
+  ASSERT_EQ(MainForm->focusWidget(), gain) << "the gain has the focus from the start";
+  const auto click = [](QWidget* control) {
+    // The thumb's end of the bar: the gain's thumb stands at its top, the
+    // time base's at its left, so the click moves nothing.
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(control->width() / 2, 4));
   };
-  const Case cases[] = {
-      {"ru_RU", "TrackBar1", "ru/topic-4.html"},    {"ru_RU", nullptr, "ru/topic-1.html"},
-      {"ru_RU", "TrackBar2", "ru/topic-4.html"},    {"en_US", "TrackBar2", "en/topic-4.html"},
-      {"en_US", "SpeedButton1", "en/topic-1.html"}, {"C", nullptr, "en/topic-1.html"},
-      {"C", "TrackBar1", "en/topic-4.html"},        {"de_DE", "TrackBar1", "en/topic-4.html"},
+  const auto key = [](Qt::Key key) {
+    return [=] { QTest::keyClick(QApplication::focusWidget(), key); };
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << c.locale << ", focus on " << (c.focus ? c.focus : "nothing"));
-    QLocale::setDefault(QLocale(QString::fromUtf8(c.locale)));
-    PressF1(c.focus ? MainForm->findChild<QWidget*>(c.focus) : nullptr);
+  struct Step {
+    const char* what;
+    std::function<void()> userDoes;
+    int topic;
+  };
+  const Step steps[] = {
+      {"nothing since the start", {}, 1},
+      {"Tab to the time base", key(Qt::Key_Tab), 4},
+      {"a click on the screen", [&] { click(MainForm->Image1); }, 1},
+      {"Page Down on the bar with the focus", key(Qt::Key_PageDown), 4},
+      {"a click on a speed button", [&] { click(MainForm->SpeedButton7); }, 1},
+      {"a click on the gain", [&] { click(gain); }, 4},
+      {"a click on the panel, then Shift+Tab",
+       [&] {
+         click(MainForm->Panel1);
+         key(Qt::Key_Backtab)();
+       },
+       4},
+      {"a click on the time base", [&] { click(timeBase); }, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    PressF1(step.userDoes);
     ASSERT_NE(Help(), nullptr);
-    EXPECT_TRUE(Shown().endsWith(QStringLiteral("/help/") + c.page)) << Shown();
+    EXPECT_TRUE(Shown().endsWith(QStringLiteral("/help/en/topic-%1.html").arg(step.topic)))
+        << Shown();
     EXPECT_TRUE(Help()->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowActive(Help()));
-    EXPECT_FALSE(Help()->windowTitle().isEmpty());
     EXPECT_EQ(Help()->windowTitle(), Help()->documentTitle());
   }
   EXPECT_EQ(MainForm->findChildren<HelpWindow*>().size(), 1);
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HelpTest, F1ShowsThePageInTheSystemsLanguage) {
+  struct Case {
+    const char* locale;
+    bool tabToATrackBar;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"ru_RU", false, "ru/topic-1.html"}, {"ru_RU", true, "ru/topic-4.html"},
+      {"en_US", true, "en/topic-4.html"},  {"C", false, "en/topic-1.html"},
+      {"de_DE", true, "en/topic-4.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.locale << (c.tabToATrackBar ? ", on a track bar" : ""));
+    QLocale::setDefault(QLocale(QString::fromUtf8(c.locale)));
+    // A click on the screen turns away from the track bars.
+    PressF1([&] {
+      if (c.tabToATrackBar) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      } else {
+        QTest::mouseClick(MainForm->Image1, Qt::LeftButton);
+      }
+    });
+    EXPECT_TRUE(Shown().endsWith(QStringLiteral("/help/") + c.page)) << Shown();
+    EXPECT_FALSE(Help()->windowTitle().isEmpty());
+  }
+}
+
+TEST_F(HelpTest, EscapeClosesTheHelpWindow) {
+  PressF1();
+  ASSERT_NE(Help(), nullptr);
+  Help()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Help(); }));
+  QTest::keyClick(Help(), Qt::Key_Escape);
+  EXPECT_FALSE(Help()->isVisible());
+  EXPECT_TRUE(MainForm->isVisible());
 }
 
 // Clicks the link to `href` where the page shows it.
@@ -173,7 +276,7 @@ TEST_F(HelpTest, LinksLeadBetweenTheTopics) {
   for (const char* locale : {"ru_RU", "en_US"}) {
     SCOPED_TRACE(locale);
     QLocale::setDefault(QLocale(QString::fromUtf8(locale)));
-    PressF1(nullptr);
+    PressF1();
     ASSERT_NE(Help(), nullptr);
     ASSERT_TRUE(Shown().endsWith(QStringLiteral("/topic-1.html"))) << Shown();
     const QString language = QFileInfo(Shown()).dir().dirName();
@@ -223,7 +326,7 @@ TEST_F(HelpTest, AHelpFileSettingOpensOnlyAnExistingAbsoluteFile) {
     Application->HelpFile = c.setting;
     desktop.opened.clear();
     if (Help()) Help()->hide();
-    PressF1(MainForm->TrackBar1);
+    PressF1([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
     if (c.opensTheFile) {
       EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(existing)});
       EXPECT_TRUE(!Help() || !Help()->isVisible());

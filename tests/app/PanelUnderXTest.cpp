@@ -1,9 +1,10 @@
 // The front panel of the real program under an X server the test starts
 // itself, worked with the mouse and keys through xdotool: a press anywhere
 // across a track bar pages it once toward the press, a press on its thumb
-// does not move it; Ctrl+Q switches off with exit code 0; F1 shows the help
-// page of the focused track bar, from the source tree when run from the
-// build tree and from the installed pages when installed.
+// does not move it; Ctrl+Q switches off with exit code 0; F1 shows the
+// window's help page, or the track bars' once the user turns to one, beside
+// the panel, from the source tree when run from the build tree and from the
+// installed pages when installed; Escape closes it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -103,14 +104,38 @@ TEST_F(PanelUnderXTest, CtrlQSwitchesOffWithExitCodeZero) {
   EXPECT_EQ(ExitCode(10s), 0);
 }
 
+// A desktop with room beside the panel for the help window.
+class WideDesktopTest : public ProgramUnderX {
+ protected:
+  WideDesktopTest() { screen_ = QSize(1600, 900); }
+};
+
 // Run from the build tree, the program reads the pages of the source tree;
-// the tests run under a plain locale, so the pages are the English ones.
-// The help window does not keep a switched-off program alive.
-TEST_F(PanelUnderXTest, F1ShowsTheTrackBarsPageFromTheBuildTree) {
+// the tests run under a plain locale, so the pages are the English ones. F1
+// shows the window's page until the user turns to a track bar, beside the
+// panel; Escape closes it; Ctrl+Q switches off from the help window too, and
+// the help window does not keep a switched-off program alive.
+TEST_F(WideDesktopTest, F1ShowsTheWindowsPageThenTheTrackBarsPageBesideThePanel) {
   StartProgram();
   Type("F1");
-  EXPECT_FALSE(WaitForWindow("the track bars$").empty()) << "no help window";
-  Type("ctrl+q");
+  const std::string help = WaitForWindow("the window$");
+  ASSERT_FALSE(help.empty()) << "no help window with the window's page";
+  const QRect panel = Geometry(window_), shown = Geometry(help);
+  ASSERT_FALSE(panel.isEmpty());
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_FALSE(shown.intersects(panel)) << "the help covers the panel";
+  EXPECT_TRUE(QRect(QPoint(), screen_).contains(shown));
+
+  Type("Escape", help);
+  std::string out;
+  EXPECT_TRUE(Poll(
+      [&] { return !Capture("xdotool search --onlyvisible --name 'the window$'", &out); }, 10s))
+      << "Escape did not close the help";
+
+  Type("Tab F1");
+  const std::string trackBars = WaitForWindow("the track bars$");
+  ASSERT_FALSE(trackBars.empty()) << "no help window with the track bars' page";
+  Type("ctrl+q", trackBars);
   EXPECT_EQ(ExitCode(10s), 0);
 }
 
@@ -133,12 +158,12 @@ TEST_F(PanelUnderXTest, F1FindsTheInstalledPagesOrSaysWhereItLooked) {
   const std::string box = WaitForWindow("^Ombrel$");
   ASSERT_FALSE(box.empty()) << "no message box";
   std::string shown;
-  EXPECT_FALSE(Capture("xdotool search --onlyvisible --name 'the track bars$'", &shown)) << shown;
+  EXPECT_FALSE(Capture("xdotool search --onlyvisible --name 'the window$'", &shown)) << shown;
   Type("Return", box);
 
   fs::rename(root_ / "help.away", help);
   Type("F1");
-  EXPECT_FALSE(WaitForWindow("the track bars$").empty()) << "no help window";
+  EXPECT_FALSE(WaitForWindow("the window$").empty()) << "no help window";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The screen's menu of sound sources on the scripted service: its entries
-// and the checked choice, a choice taking effect at the next block while
-// capturing (through the time base's reopen) and at the next Start while
-// stopped, and the choice remembered for the next window.
+// The screen's menu of sound sources on the scripted service: its entries in
+// their groups and order, and the checked choice, a choice taking effect at
+// the next block while capturing (through the time base's reopen) and at the
+// next Start while stopped, and the choice remembered for the next window.
 #include <QSettings>
 #include <QSlider>
 
@@ -28,14 +28,17 @@ class SourceMenuTest : public WindowTest {
   }
   WaveInService* Service() override { return &sound; }
 
-  // The source submenu's entries, "*" before the checked ones; the menu is
-  // closed again.
-  std::vector<QString> Entries() {
+  // The source submenu's entries, "*" before the checked ones, and "--" for each
+  // separator when asked; the menu is closed again.
+  std::vector<QString> Entries(bool separators = false) {
     QMenu* menu = OpenSourceMenu();
     if (!menu) return {};
     std::vector<QString> entries;
     for (const QAction* action : menu->actions()) {
-      if (action->isSeparator()) continue;
+      if (action->isSeparator()) {
+        if (separators) entries.push_back(QStringLiteral("--"));
+        continue;
+      }
       EXPECT_TRUE(action->isCheckable()) << action->text();
       entries.push_back((action->isChecked() ? "*" : "") + action->text());
     }
@@ -81,6 +84,30 @@ TEST_F(SourceMenuTest, EntriesAreTheDefaultThenEachSourceWithTheChoiceChecked) {
   EXPECT_EQ(RequestedSource, "");
   EXPECT_EQ(sound.Chosen(), "");
   EXPECT_TRUE(boxes.empty());
+}
+
+// However the server orders them: the inputs, then the monitors of outputs,
+// each group alphabetically whatever the case, between separators.
+TEST_F(SourceMenuTest, InputsComeBeforeMonitorsEachInAlphabeticalOrder) {
+  sound.SetSources({{"alsa_output.usb.monitor", "Monitor of USB Headset", true},
+                    {"alsa_input.usb", "USB Headset Mono", false},
+                    {kMonitorName, "Monitor of Built-in Audio", true},
+                    {"virtual_mic", "", false},
+                    {kMicName, "Built-in Audio Analog Stereo", false},
+                    {"bluez_input.headset", "Микрофон гарнитуры", false},
+                    {"another_mic", "", false}});
+  EXPECT_EQ(
+      Entries(true),
+      (std::vector<QString>{"*" + kDefault, "--", "another_mic", "Built-in Audio Analog Stereo",
+                            "USB Headset Mono", "virtual_mic", QStringLiteral("Микрофон гарнитуры"),
+                            "--", kMonitor, "Monitor of USB Headset"}));
+
+  // One group: one separator.
+  sound.SetSources({{"b.monitor", "Monitor of B", true}, {"a.monitor", "Monitor of A", true}});
+  EXPECT_EQ(Entries(true),
+            (std::vector<QString>{"*" + kDefault, "--", "Monitor of A", "Monitor of B"}));
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Monitor of B")));
+  EXPECT_EQ(RequestedSource, "b.monitor") << "each entry still chooses its own source";
 }
 
 TEST_F(SourceMenuTest, ChoiceWhileCapturingReopensOnceAtTheNextBlock) {

@@ -5,6 +5,7 @@
 // header is queued again, a failed reopen entered again from its own
 // message box).
 #include <QImage>
+#include <functional>
 
 #include "tests/capture/CaptureFixture.h"
 
@@ -60,7 +61,7 @@ TEST_F(CaptureCycleTest, StatesAndTransitions) {
        {{"start", "Capturing"},
         {"fill", "Block ready"},
         {"handle", "Capturing"},  // reopen after the first block: applied 1, requested 0
-        {"handle", "Capturing"},  // the reset's buffer: shown, re-queue refused
+        {"handle", "Capturing"},  // the reset's buffer: not drawn, re-queue refused
         {"fill", "Block ready"},
         {"handle", "Capturing"},
         {"stop", "Draining"},
@@ -186,6 +187,48 @@ TEST_F(CaptureCycleTest, BlockIsDrawnAndTheDefaultHandlingSeesOnlyCompletedCycle
   EXPECT_EQ(screen.pixel(100, 88), qRgb(255, 255, 255)) << "the last picture stays";
   EXPECT_EQ(sound.QueuedCount(WaveIn), 0u);
   EXPECT_EQ(defaults.size(), 1u);
+}
+
+// A buffer that comes back without a full block recorded in it is not
+// drawn: the picture stays as the last full block left it. Everything else
+// goes on as for any block, and the next full block is drawn.
+TEST_F(CaptureCycleTest, BufferWithoutAFullBlockRecordedIsNotDrawn) {
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"handed back by the reset of a reopen",
+       [&] {
+         MainForm->TrackBar2->setValue(MainForm->TrackBar2->value() + 1);
+         ASSERT_TRUE(Fill(2000));
+         Handle();  // drawn, then the reopen hands the buffer back
+       }},
+      {"handed back by the reset of a Start while draining",
+       [&] {
+         Press();
+         Press();
+       }},
+      {"partly filled",
+       [&] {
+         const std::vector<std::int16_t> part(100, 2000);
+         ASSERT_TRUE(sound.CompleteBuffer(part));
+       }},
+  };
+  MainForm->TrackBar2->setValue(1);  // no reopen after the first block
+  const QImage& screen = MainForm->Image1->Picture();
+  for (const auto& [name, comeBack] : cases) {
+    SCOPED_TRACE(name);
+    Press();
+    ASSERT_TRUE(Fill(1000));
+    Handle();
+    comeBack();
+    const QImage before = screen.copy();
+    Handle();
+    EXPECT_TRUE(screen == before) << "drawn";
+    EXPECT_EQ(sound.QueuedCount(WaveIn), 1u);
+    EXPECT_TRUE(sound.Started(WaveIn));
+    ASSERT_TRUE(Fill(3000));
+    Handle();
+    EXPECT_TRUE(screen != before) << "the next full block is not drawn";
+    Press();
+  }
 }
 
 TEST_F(CaptureCycleTest, RefusedRequeueHaltsUntilStopAndStart) {

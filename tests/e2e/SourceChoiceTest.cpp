@@ -1,15 +1,19 @@
 // The screen's menu chooses the source on a real server with two sinks, each
 // playing its own tone: the spectrum shows the chosen monitor's tone, while
-// capturing and after a Start. A chosen source that has gone is replaced by
-// the default with one line in the log and no box, and taken again once it
-// is back.
+// capturing and after a Start, and across many changes of source and time
+// base no block is drawn that was not recorded. A chosen source that has
+// gone is replaced by the default with one line in the log and no box, and
+// taken again once it is back.
 #include <QSettings>
 #include <QSlider>
 #include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "tests/e2e/LiveFixture.h"
+#include "tests/support/BlockWatch.h"
+#include "tests/support/ToneFit.h"
 
 namespace {
 
@@ -117,6 +121,69 @@ TEST_F(SourceChoiceTest, VanishedChoiceFallsBackToTheDefault) {
   EXPECT_TRUE(ShowsPeakAt(kSecondToneColumn));
   EXPECT_EQ(goneLines, 1);
   EXPECT_EQ(Running, 1);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+}
+
+// Every block drawn while the source and the time base change again and
+// again was recorded in full by the device drawn from: never a buffer
+// handed back before anything was recorded into it, which holds fresh
+// memory or an earlier block. Blocks holding a tone hold their own source's.
+// (Not every recorded block holds a tone throughout: PipeWire starts each
+// recording with silence, a resampler settles, a busy machine starves the
+// tones' players now and then.)
+TEST_F(SourceChoiceTest, EveryDrawnBlockWasRecordedFromTheChosenSource) {
+  ASSERT_TRUE(server.PlayToneInto(kSecondSink, kSecondToneHz, 120));
+  MainForm->SpeedButton7->click();  // the oscilloscope: the samples are drawn as they are
+  constexpr std::array<double, 2> kTonesHz = {kDefaultToneHz, kSecondToneHz};
+  constexpr auto kFill = static_cast<std::int16_t>(0xA5A5);  // fresh memory
+
+  // What the handler is about to draw: the current buffer, as the device
+  // opened from the applied source left it.
+  struct Block {
+    int sourceTone = 0;
+    DWORD rateHz = 0;
+    bool recorded = false;
+    std::vector<std::int16_t> samples;
+    QImage screen;
+  } block;
+  int drawn = 0;
+  std::array<int, 2> toneBlocks{};
+  std::vector<std::string> faults;
+  BlockWatch watch(
+      MainForm,
+      [&](const TMessage&) {
+        block.sourceTone = AppliedSource.empty() ? 0 : 1;
+        block.rateHz = SampleRate;
+        block.recorded = WaveHeader && (WaveHeader->dwFlags & WHDR_DONE) &&
+                         WaveHeader->dwBytesRecorded == WaveHeader->dwBufferLength;
+        block.samples.assign(SampleData, SampleData + (SampleData ? ScreenWidth : 0));
+        block.screen = MainForm->Image1->Picture().copy();
+      },
+      [&](const TMessage&) {
+        if (MainForm->Image1->Picture() == block.screen) return;
+        ++drawn;
+        const int tone = ToneIn(block.samples, block.rateHz, kTonesHz);
+        if (tone >= 0) ++toneBlocks[static_cast<std::size_t>(tone)];
+        const char* fault = !block.recorded ? "a buffer not recorded in full"
+                            : std::ranges::find(block.samples, kFill) != block.samples.end()
+                                ? "fresh memory"
+                            : tone >= 0 && tone != block.sourceTone ? "the other source's tone"
+                                                                    : nullptr;
+        if (fault) faults.push_back(fault + (" at " + std::to_string(block.rateHz)));
+      });
+
+  PressStartStop();
+  constexpr int kSteps[] = {0, 3, 6, 1};
+  for (int round = 0; round < 16; ++round) {
+    ASSERT_TRUE(ChooseInScreenMenu(round % 2 == 0 ? kSecondMonitor : kDefault));
+    if (round % 3 == 2) MainForm->TrackBar2->setValue(kSteps[(round / 3) % 4]);
+    ASSERT_TRUE(WaitForBlocks(5, 10s)) << "round " << round;
+  }
+  PressStartStop();
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of " << drawn
+                              << " blocks drawn; the first: " << faults.front() << " samples/s";
+  EXPECT_GT(toneBlocks[0], 16) << "blocks of the default source's tone";
+  EXPECT_GT(toneBlocks[1], 16) << "blocks of the second source's tone";
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 

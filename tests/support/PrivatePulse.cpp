@@ -86,6 +86,7 @@ PrivatePulse::PrivatePulse() {
 }
 
 PrivatePulse::~PrivatePulse() {
+  Stop(suspender_);
   StopTone();
   // Newest first: clients of the graph before the graph.
   for (auto daemon = daemons_.rbegin(); daemon != daemons_.rend(); ++daemon) Stop(daemon->pid);
@@ -218,11 +219,14 @@ void PrivatePulse::StopTone() {
   for (auto& [sink, tone] : sinkTones_) StopTone(tone);
 }
 
-std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::string& description) {
+std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::string& description,
+                                         const std::string& properties) {
   // The arguments of the sink in private-pulse.pa.
+  const std::string more = properties.empty() ? "" : " " + properties;
   const auto index =
       Pactl({"load-module", "module-null-sink", "sink_name=" + name, "rate=44100", "channels=1",
-             "channel_map=mono", "sink_properties='device.description=\"" + description + "\"'"});
+             "channel_map=mono",
+             "sink_properties='device.description=\"" + description + "\"" + more + "'"});
   int module = -1;
   if (!index ||
       std::from_chars(index->data(), index->data() + index->size(), module).ec != std::errc()) {
@@ -305,6 +309,13 @@ bool PrivatePulse::MoveSourceOutput(const std::string& sourceOutput, const std::
     }
   }
   return false;
+}
+
+bool PrivatePulse::SuspendAll(int seconds) {
+  Stop(suspender_);
+  suspender_ = Spawn({"pasuspender", "--", "sleep", std::to_string(seconds)},
+                     EnvironmentWith({}, {}), -1, -1, dir_ + "/pasuspender.log");
+  return suspender_ > 0;
 }
 
 std::optional<std::string> PrivatePulse::Pactl(std::vector<std::string> arguments) {

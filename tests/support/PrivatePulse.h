@@ -47,8 +47,11 @@ class PrivatePulse {
 
   // Adds a mono null sink at 44100 samples/s, like the first one, and waits
   // until the server lists it; the server describes its monitor as
-  // "Monitor of <description>". The index of its module, for unload-module.
-  std::optional<int> AddSink(const std::string& name, const std::string& description);
+  // "Monitor of <description>". `properties` are more of its properties,
+  // "key=value" separated by spaces. The index of its module, for
+  // unload-module.
+  std::optional<int> AddSink(const std::string& name, const std::string& description,
+                             const std::string& properties = "");
 
   void Freeze();  // SIGSTOP: the server stalls, sockets stay open
   void Thaw();    // SIGCONT
@@ -62,6 +65,11 @@ class PrivatePulse {
   // named, as a user does in a mixer, and waits until the server lists it
   // there.
   bool MoveSourceOutput(const std::string& sourceOutput, const std::string& source);
+
+  // Runs `pasuspender -- sleep <seconds>` in the background, as a program
+  // that takes the sound card for itself does: meanwhile the server
+  // suspends every sink and source (PulseAudio; PipeWire ignores it).
+  bool SuspendAll(int seconds);
 
   // Runs pactl against the server; its standard output when it succeeds.
   std::optional<std::string> Pactl(std::vector<std::string> arguments);
@@ -94,6 +102,7 @@ class PrivatePulse {
   bool StartTone(Tone& tone, const std::string& sink, double frequencyHz, int seconds);
   void StopTone(Tone& tone);
 
+  pid_t suspender_ = -1;                   // SuspendAll's pasuspender
   Tone tone_;                              // into the default sink
   std::map<std::string, Tone> sinkTones_;  // into the sinks named
   bool ready_ = false;

@@ -68,7 +68,9 @@ void ProgramUnderX::StartX() {
   if (xserver_ == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+    const std::string screen =
+        std::to_string(screen_.width()) + "x" + std::to_string(screen_.height()) + "x24";
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
            "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -122,10 +124,11 @@ std::string ProgramUnderX::WaitForWindow(const std::string& pattern) {
 
 void ProgramUnderX::Click(Point at) {
   std::string out;
-  // The screen is 800 x 600 and the window, centred, ends well before its
-  // corner.
+  // The window, centred, ends well before the screen's corner.
   ASSERT_TRUE(Capture("xdotool mousemove --window " + window_ + " " + std::to_string(at.x) + " " +
-                          std::to_string(at.y) + " click 1 mousemove 799 599",
+                          std::to_string(at.y) + " click 1 mousemove " +
+                          std::to_string(screen_.width() - 1) + " " +
+                          std::to_string(screen_.height() - 1),
                       &out));
 }
 
@@ -156,6 +159,17 @@ QImage ProgramUnderX::Settled(const QRect& area, const QImage& before) {
 
 bool ProgramUnderX::Shows(const QRect& area, const QImage& expected) {
   return Poll([&] { return Screenshot().copy(area) == expected; }, 10s);
+}
+
+QRect ProgramUnderX::Geometry(const std::string& window) {
+  std::string out;
+  if (!Capture("xdotool getwindowgeometry --shell " + window, &out)) return {};
+  int x = 0, y = 0, width = 0, height = 0;
+  if (std::sscanf(out.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width,
+                  &height) != 4) {
+    return {};
+  }
+  return QRect(x, y, width, height);
 }
 
 int ProgramUnderX::ExitCode(std::chrono::milliseconds timeout) {

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -49,12 +50,15 @@ class ProgramUnderX : public testing::Test {
   QImage Settled(const QRect& area, const QImage& before = {});
   // Whether the part `area` of the window comes to look as `expected`.
   bool Shows(const QRect& area, const QImage& expected);
+  // Where a window is on the screen; empty when it cannot be told.
+  QRect Geometry(const std::string& window);
   // Waits for the program to end; its exit code, or -1 on a signal or timeout.
   int ExitCode(std::chrono::milliseconds timeout);
 
   std::filesystem::path root_;
   std::string display_;
   std::string window_;
+  QSize screen_{800, 600};  // the X server's screen; a fixture may set it before SetUp
 
  private:
   void StartX();

@@ -1,7 +1,8 @@
 // The PulseAudio wave input service against a private server: a known tone
 // comes back at every rate in full blocks, the queue rules hold on the real
-// device, and a server that stalls or vanishes costs a bounded wait, never a
-// hang or a crash; a vanished one is told to the window once.
+// device, a suspended source is waited for, a device left without buffers
+// stops recording until the next one, and a server that stalls or vanishes costs a bounded wait,
+// never a hang or a crash; a vanished one is told to the window once.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -60,6 +61,15 @@ struct Capture {
     return service.PrepareHeader(handle, &header, sizeof header) == MMSYSERR_NOERROR &&
            service.AddBuffer(handle, &header, sizeof header) == MMSYSERR_NOERROR &&
            service.Start(handle) == MMSYSERR_NOERROR;
+  }
+
+  // Takes no more blocks, hands the buffer back and closes the device, as
+  // the capture device does.
+  void End() {
+    wanted = 0;
+    EXPECT_EQ(service.Reset(handle), MMSYSERR_NOERROR);
+    EXPECT_EQ(service.UnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    EXPECT_EQ(service.Close(handle), MMSYSERR_NOERROR);
   }
 
   bool WaitForBlocks(std::size_t count, std::chrono::milliseconds timeout) {
@@ -153,10 +163,7 @@ TEST_P(PulseToneTest, ToneComesBackInFullBlocksAtTheRequestedRate) {
   for (std::size_t index : toneBlocks) crossings += ZeroCrossings(capture.blocks[index]);
   EXPECT_NEAR(crossings, expectedPerBlock * kMeasured, 1.0 * kMeasured);
 
-  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
-  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
-            MMSYSERR_NOERROR);
-  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+  capture.End();
 }
 
 INSTANTIATE_TEST_SUITE_P(SevenRates, PulseToneTest,
@@ -168,6 +175,17 @@ TEST_F(PulseServerTest, CountsAndListsTheServersSources) {
   ASSERT_EQ(sources.size(), 1U);
   EXPECT_EQ(sources[0].name, "tarvisk_test.monitor");
   EXPECT_TRUE(sources[0].description.starts_with("Monitor of ")) << sources[0].description;
+  EXPECT_TRUE(sources[0].monitor);
+  // An input beside it is not a monitor.
+  const auto module = server->Pactl({"load-module", "module-remap-source",
+                                     "master=tarvisk_test.monitor", "source_name=tarvisk_input"});
+  ASSERT_TRUE(module) << "cannot add an input";
+  const std::vector<SourceInfo> both = service.List();
+  server->Pactl({"unload-module", module->substr(0, module->find('\n'))});
+  ASSERT_EQ(both.size(), 2U);
+  for (const SourceInfo& source : both) {
+    EXPECT_EQ(source.monitor, source.name == "tarvisk_test.monitor") << source.name;
+  }
   const WAVEFORMATEX format = MonoFormat(8000);
   HWAVEIN handle = 5;
   MessageRecorder window;
@@ -254,6 +272,52 @@ TEST_F(PulseServerTest, QueueRulesAndResetOnTheRealDevice) {
   EXPECT_EQ(service.Close(handle), MMSYSERR_INVALHANDLE);
 }
 
+// A source the server suspends sends nothing, but the server says so: the
+// device waits however long it lasts, is not taken for lost, and goes on
+// when the source resumes. (PipeWire suspends nothing here; it goes on.)
+TEST_F(PulseServerTest, SuspendedSourceIsNotToldAsLost) {
+  Capture capture(service, 44100);
+  ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+  ASSERT_TRUE(capture.Begin());
+  capture.wanted = 1'000'000;  // keep requeueing
+  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
+  ASSERT_TRUE(server->Pactl({"suspend-sink", "tarvisk_test", "1"}));
+  RunEventsFor(4s);
+  EXPECT_EQ(capture.losses, 0) << "a suspended source taken for a lost one";
+  ASSERT_TRUE(server->Pactl({"suspend-sink", "tarvisk_test", "0"}));
+  const std::size_t blocksAtResume = capture.blocks.size();
+  EXPECT_TRUE(capture.WaitForBlocks(blocksAtResume + 3, 5s)) << "no blocks after the resume";
+  EXPECT_EQ(capture.losses, 0);
+
+  capture.End();
+}
+
+// A started device left without a buffer, as the capture cycle leaves it
+// after Stop, stops recording: the server lists its stream corked, and is
+// not taken for lost however long it stays so. The next buffer records
+// again.
+TEST_F(PulseServerTest, DeviceLeftWithoutABufferIsCorkedUntilTheNext) {
+  Capture capture(service, 44100);
+  ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+  ASSERT_TRUE(capture.Begin());
+  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));  // and no buffer after the third
+  const auto corked = [&] {
+    const auto listing = server->Pactl({"list", "source-outputs"});
+    return listing && listing->find("Corked: yes") != std::string::npos;
+  };
+  EXPECT_TRUE(RunEventsUntil(corked, 2s)) << "still recording";
+  RunEventsFor(3500ms);
+  EXPECT_EQ(capture.losses, 0) << "a corked stream taken for a silent one";
+
+  ASSERT_EQ(service.AddBuffer(capture.handle, &capture.header, sizeof capture.header),
+            MMSYSERR_NOERROR);
+  EXPECT_TRUE(capture.WaitForBlocks(6, 5s)) << "no blocks after the buffer";
+  EXPECT_FALSE(corked());
+  EXPECT_EQ(capture.partialBlocks, 0);
+
+  capture.End();
+}
+
 // A server of its own per test, since these ones break it.
 class PulseTroubleTest : public testing::Test {
  protected:
@@ -312,11 +376,7 @@ TEST_F(PulseTroubleTest, SilentStreamIsToldAsLostOnce) {
   EXPECT_EQ(capture.losses, 1) << "once per device";
   server.Thaw();
 
-  capture.wanted = 0;
-  EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
-  EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
-            MMSYSERR_NOERROR);
-  EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
+  capture.End();
 }
 
 TEST_F(PulseTroubleTest, VanishedServerEndsTheBlocksAndNothingHangs) {
