@@ -212,21 +212,23 @@ TEST_F(CaptureCycleTest, BufferWithoutAFullBlockRecordedIsNotDrawn) {
        }},
   };
   MainForm->TrackBar2->setValue(1);  // no reopen after the first block
-  const QImage& screen = MainForm->Image1->Picture();
+  // Read afresh each time: a block waiting for the display's frame is drawn
+  // when the picture is asked for.
+  const auto screen = [] { return MainForm->Image1->Picture(); };
   for (const auto& [name, comeBack] : cases) {
     SCOPED_TRACE(name);
     Press();
     ASSERT_TRUE(Fill(1000));
     Handle();
     comeBack();
-    const QImage before = screen.copy();
+    const QImage before = screen().copy();
     Handle();
-    EXPECT_TRUE(screen == before) << "drawn";
+    EXPECT_TRUE(screen() == before) << "drawn";
     EXPECT_EQ(sound.QueuedCount(WaveIn), 1u);
     EXPECT_TRUE(sound.Started(WaveIn));
     ASSERT_TRUE(Fill(3000));
     Handle();
-    EXPECT_TRUE(screen != before) << "the next full block is not drawn";
+    EXPECT_TRUE(screen() != before) << "the next full block is not drawn";
     Press();
   }
 }
