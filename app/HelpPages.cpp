@@ -1,6 +1,9 @@
 #include "app/HelpPages.h"
 
 #include <QDir>
+#include <QLocale>
+
+QString UserLanguageTag() { return QLocale().uiLanguages().value(0, QLocale().name()); }
 
 QString HelpLanguage(const QString& languageTag) {
   const QString language =

@@ -24,6 +24,8 @@ struct HelpPage {
 
 // "ru" on a Russian system, "en" on any other.
 QString HelpLanguage(const QString& languageTag);
+// The language tag of the user's interface, for HelpLanguage.
+QString UserLanguageTag();
 
 // The page of the topic in the system's language: from the installed help
 // folder, or else, only for an executable inside the build tree, from the

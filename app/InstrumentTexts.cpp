@@ -1,6 +1,5 @@
 #include "app/InstrumentTexts.h"
 
-#include <QLocale>
 #include <cmath>
 
 #include "app/HelpPages.h"
@@ -50,9 +49,7 @@ const InstrumentTexts& TextsFor(const QString& languageTag) {
   return HelpLanguage(languageTag) == QLatin1String("ru") ? kRussian : kEnglish;
 }
 
-const InstrumentTexts& Texts() {
-  return TextsFor(QLocale().uiLanguages().value(0, QLocale().name()));
-}
+const InstrumentTexts& Texts() { return TextsFor(UserLanguageTag()); }
 
 QString NoValue() { return QStringLiteral("—"); }
 

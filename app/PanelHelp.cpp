@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QUrl>
 
@@ -94,7 +93,7 @@ void TMainForm::ShowHelp() {
   search.installedHelp = QStringLiteral(TARVISK_INSTALLED_HELP);
   search.buildDir = QFileInfo(QStringLiteral(TARVISK_BUILD_DIR)).canonicalFilePath();
   search.sourceHelp = QStringLiteral(TARVISK_SOURCE_HELP);
-  search.language = QLocale().uiLanguages().value(0, QLocale().name());
+  search.language = UserLanguageTag();
   // The track bar that has the focus from the start is not a choice: F1
   // explains the window until the user turns to a track bar.
   search.topic = HelpContextOf(trackBarChosen_ ? focusWidget() : nullptr, this);
