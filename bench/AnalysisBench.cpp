@@ -1,6 +1,7 @@
-// Median cost per block of the transform and the whole spectrum phase
-// (goal: the phase under 25 us, a small part of the 5.8 ms block at 44100),
-// and of a 1024-point double FFTW transform for scale.
+// Median cost per block of the straightforward transform, of the trimmed one
+// the spectrum phase uses (goal: at most 4 times FFTW's 1024-point double
+// transform, timed in the same run) and of the whole spectrum phase (a small
+// part of the 5.8 ms block at 44100).
 // Run: bench_analysis --benchmark_repetitions=20 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -9,10 +10,13 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "analysis/FFT.h"
 #include "analysis/SpectrumFrame.h"
+#include "analysis/TrimmedFFT.h"
+#include "analysis/TrimmedFFTPaths.h"
 
 namespace {
 
@@ -47,6 +51,22 @@ void BM_FFT1024(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FFT1024);
+
+// The spectrum phase's transform: the same low bins from the samples alone,
+// as this processor runs it, and one butterfly at a time as a processor
+// without AVX does.
+void BM_TrimmedFFT(benchmark::State& state,
+                   void (*transform)(std::span<const std::int16_t>, Complex*)) {
+  const std::vector<std::int16_t> block = SampleBlock();
+  std::vector<Complex> work(Points + 1);
+  for (auto _ : state) {
+    transform(block, work.data());
+    benchmark::DoNotOptimize(work.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(BM_TrimmedFFT, chosen, TrimmedFFT);
+BENCHMARK_CAPTURE(BM_TrimmedFFT, narrow, TrimmedFFTNarrow);
 
 void BM_SpectrumPhase(benchmark::State& state) {
   const std::vector<std::int16_t> samples = SampleBlock();
