@@ -1,9 +1,10 @@
-// Cost of the whole block handler in oscilloscope mode, as the window runs
-// it: the scripted device returns the buffer and posts its notification,
-// the window's dispatch hands it to MMWimData, which clears the screen,
-// draws the trace, queues the buffer again and restarts input. Quiet (a
-// small sine at the lowest gain) and worst case (full-scale noise at the
-// highest gain), in both trace styles. "block_pct" is the time per block as
+// Cost of the whole block handler, as the window runs it: the scripted
+// device returns the buffer and posts its notification, the window's
+// dispatch hands it to MMWimData, which clears the screen, transforms the
+// block in spectrum mode, draws the trace, queues the buffer again and
+// restarts input. Oscilloscope mode quiet (a small sine at the lowest gain)
+// and worst case (full-scale noise at the highest gain), in both trace
+// styles, and spectrum mode. "block_pct" is the time per block as
 // a share of the 5.8 ms a 256-sample block lasts at 44100 samples/s.
 
 #include <QApplication>
@@ -27,7 +28,7 @@ namespace {
 constexpr double kBlockSeconds = kBenchBlockSamples / 44100.0;
 
 void WholeBlockHandler(benchmark::State& state, Signal signal, int gainPosition,
-                       std::int32_t linesMode) {
+                       std::int32_t linesMode, std::int32_t spectrumMode = 0) {
   ScriptedWaveIn sound;
   int boxes = 0;
   int handled = 0;
@@ -35,6 +36,7 @@ void WholeBlockHandler(benchmark::State& state, Signal signal, int gainPosition,
       &sound, {[&boxes](const ShownBox&) { ++boxes; }, [&handled](const TMessage&) { ++handled; }});
   MainForm->TrackBar1->setValue(gainPosition);
   LinesMode = linesMode;
+  SpectrumMode = spectrumMode;
   const auto block = MakeBlock(signal, 11);
   auto oneBlock = [&] {
     sound.CompleteBuffer(block);
@@ -71,6 +73,8 @@ BENCHMARK_CAPTURE(WholeBlockHandler, quiet_gain40000_lines, kQuietSine, 0, 1)->A
 BENCHMARK_CAPTURE(WholeBlockHandler, quiet_gain40000_dots, kQuietSine, 0, 0)->Apply(Configure);
 BENCHMARK_CAPTURE(WholeBlockHandler, noise_gain10_lines, kFullScaleNoise, 20, 1)->Apply(Configure);
 BENCHMARK_CAPTURE(WholeBlockHandler, noise_gain10_dots, kFullScaleNoise, 20, 0)->Apply(Configure);
+BENCHMARK_CAPTURE(WholeBlockHandler, spectrum_noise_lines, kFullScaleNoise, 0, 1, 1)
+    ->Apply(Configure);
 
 }  // namespace
 
