@@ -23,3 +23,7 @@
 //
 // Pure: allocates nothing, runs on the caller's thread.
 void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work);
+
+// The last step of SpectrumPhase on its own: values[k] <- v_k of bins[k], for
+// the values.size() = W bins of a 4W-point transform.
+void SpectrumValues(const Complex* bins, std::span<std::int16_t> values);

@@ -1,11 +1,14 @@
-// Cost of the whole block handler in oscilloscope mode, as the window runs
-// it: the scripted device returns the buffer and posts its notification,
-// the window's dispatch hands it to MMWimData, which clears the screen,
-// draws the trace, queues the buffer again and restarts input. Quiet (a
-// small sine at the lowest gain) and worst case (full-scale noise at the
-// highest gain), in both trace styles. "block_pct" is the time per block as
-// a share of the 5.8 ms a 256-sample block lasts at 44100 samples/s. Then
-// the handler's cost with each of the instrument's functions on.
+// Cost of the block handler, as the window runs it: the scripted device
+// returns the buffer and posts its notification, the window's dispatch
+// hands it to MMWimData, which keeps the block for the display's frame,
+// queues the buffer again and restarts input; the drawing (clear, the
+// transform in spectrum mode, the trace) happens when the frame is due, and
+// these benchmarks ask for the picture after every block, so every block is
+// drawn as well. Oscilloscope mode quiet (a small sine at the lowest gain)
+// and worst case (full-scale noise at the highest gain), in both trace
+// styles, and spectrum mode. "block_pct" is the time per block as a share of
+// the 5.8 ms a 256-sample block lasts at 44100 samples/s. Then the handler's
+// cost with each of the instrument's functions on.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,8 +31,11 @@ namespace {
 
 constexpr double kBlockSeconds = kBenchBlockSamples / 44100.0;
 
+// `drawn`: the picture is asked for after every block, as if each one met a
+// display frame; otherwise only the handler runs, as for the blocks between
+// frames.
 void WholeBlockHandler(benchmark::State& state, Signal signal, int gainPosition,
-                       std::int32_t linesMode) {
+                       std::int32_t linesMode, std::int32_t spectrumMode = 0, bool drawn = true) {
   ScriptedWaveIn sound;
   int boxes = 0;
   int handled = 0;
@@ -37,12 +43,14 @@ void WholeBlockHandler(benchmark::State& state, Signal signal, int gainPosition,
       &sound, {[&boxes](const ShownBox&) { ++boxes; }, [&handled](const TMessage&) { ++handled; }});
   MainForm->TrackBar1->setValue(gainPosition);
   LinesMode = linesMode;
+  SpectrumMode = spectrumMode;
   const auto block = MakeBlock(signal, 11);
   auto oneBlock = [&] {
     sound.CompleteBuffer(block);
     // All receivers and types, as the event loop does: a filtered call
     // leaves the delivered entries in Qt's queue, which then grows.
     QCoreApplication::sendPostedEvents();
+    if (drawn) MainForm->Image1->Picture();
   };
 
   MainForm->SpeedButton1Click(MainForm->SpeedButton1);
@@ -101,6 +109,7 @@ void FunctionBlockHandler(benchmark::State& state, std::int32_t spectrumMode, Fu
   for (auto _ : state) {
     sound.CompleteBuffer(block);
     QCoreApplication::sendPostedEvents();
+    MainForm->Image1->Picture();
     sound.ClearCalls();
   }
   if (handled != static_cast<int>(state.iterations()) || boxes != 0) {
@@ -126,6 +135,11 @@ BENCHMARK_CAPTURE(WholeBlockHandler, quiet_gain40000_lines, kQuietSine, 0, 1)->A
 BENCHMARK_CAPTURE(WholeBlockHandler, quiet_gain40000_dots, kQuietSine, 0, 0)->Apply(Configure);
 BENCHMARK_CAPTURE(WholeBlockHandler, noise_gain10_lines, kFullScaleNoise, 20, 1)->Apply(Configure);
 BENCHMARK_CAPTURE(WholeBlockHandler, noise_gain10_dots, kFullScaleNoise, 20, 0)->Apply(Configure);
+BENCHMARK_CAPTURE(WholeBlockHandler, spectrum_noise_lines, kFullScaleNoise, 0, 1, 1)
+    ->Apply(Configure);
+BENCHMARK_CAPTURE(WholeBlockHandler, spectrum_noise_lines_between_frames, kFullScaleNoise, 0, 1,
+                  1, false)
+    ->Apply(Configure);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/canvas/Canvas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/canvas/LineRaster.h"
@@ -13,25 +14,33 @@ TCanvas::TCanvas(std::uint32_t* pixels, int width, int height, int strideWords)
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
-  if (x1 < x2 && y1 < y2) {
+  const int left = std::max(x1, 0);
+  const int right = std::min(x2, width_);  // exclusive
+  const int top = std::max(y1, 0);
+  const int bottom = std::min(y2, height_);
+  if (left < right && top < bottom) {
     const std::uint32_t pen = PixelFromColor(Pen.Color);
     const std::uint32_t brush = PixelFromColor(Brush.Color);
-    const int left = std::max(x1, 0);
-    const int right = std::min(x2, width_);  // exclusive
-    int top = std::max(y1, 0);
-    const int bottom = std::min(y2, height_);
-    const int lastX = x2 - 1;
-    const int lastY = y2 - 1;
-    if (left >= right) top = bottom;  // nothing of it inside
+    const std::size_t count = static_cast<std::size_t>(right - left);
+    const auto row = [&](int y) {
+      return pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + left;
+    };
+    // Every inside row is the same: the first one is drawn, the others are
+    // copies, which a block copy makes at the memory's pace rather than a
+    // pixel at a time (the screen's clear took ten times a plain fill).
+    const std::uint32_t* inside = nullptr;
     for (int y = top; y < bottom; ++y) {
-      std::uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(y) * stride_;
-      if (y == y1 || y == lastY) {
-        std::fill(row + left, row + right, pen);
-        continue;
+      std::uint32_t* pixels = row(y);
+      if (y == y1 || y == y2 - 1) {
+        std::fill_n(pixels, count, pen);
+      } else if (inside != nullptr) {
+        std::memcpy(pixels, inside, count * sizeof *pixels);
+      } else {
+        std::fill_n(pixels, count, brush);
+        if (x1 == left) pixels[0] = pen;
+        if (x2 == right) pixels[count - 1] = pen;
+        inside = pixels;
       }
-      std::fill(row + left, row + right, brush);
-      if (x1 == left) row[x1] = pen;
-      if (lastX < right) row[lastX] = pen;
     }
   }
   Changed();

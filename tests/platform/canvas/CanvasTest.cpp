@@ -1,6 +1,7 @@
 // The canvas's rectangle, its line end-point rule and its change notices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,45 @@ TEST(Canvas, RectangleIsClippedAndTakesCornersInAnyOrder) {
                                "oooo#...",  //
                                "oooo#..."}))
         << (swapped ? "corners swapped" : "corners in order");
+  }
+}
+
+TEST(Canvas, RectangleDrawsItsDefinitionForEveryPlacement) {
+  // An 8 x 6 picture whose rows are 11 words apart: the 3 words past each
+  // row must stay as they are. Each word starts out different, so that a
+  // pixel copied from the wrong place shows.
+  constexpr int width = 8, height = 6, stride = 11;
+  const auto untouched = [](int i) { return 0xFF000000u | static_cast<std::uint32_t>(i); };
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {1, 1, 6, 5},  {0, 0, 8, 6},  {-1, -1, 9, 7}, {-3, 1, 4, 5}, {4, 1, 12, 5},
+      {1, -4, 6, 3}, {1, 3, 6, 10}, {-2, -2, 3, 2}, {2, 1, 3, 6},  {1, 2, 7, 3},
+      {2, 2, 4, 4},  {3, 3, 3, 5},  {3, 3, 5, 3},   {9, 1, 12, 4}, {-5, -5, -1, -1},
+      {1, 6, 4, 9},  {6, 5, 1, 1},  {12, -3, 5, 2}, {7, 0, 8, 6},  {0, 5, 8, 6},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> pixels(stride * height);
+    for (int i = 0; i < stride * height; ++i) pixels[i] = untouched(i);
+    TCanvas canvas(pixels.data(), width, height, stride);
+    canvas.Pen.Color = kPen;
+    canvas.Brush.Color = kBrush;
+    canvas.Rectangle(c.x1, c.y1, c.x2, c.y2);
+    const int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
+    const int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < stride; ++x) {
+        std::uint32_t expected = untouched(y * stride + x);
+        if (x < width && x >= left && x < right && y >= top && y < bottom) {
+          const bool edge = x == left || x == right - 1 || y == top || y == bottom - 1;
+          expected = PixelFromColor(edge ? kPen : kBrush);
+        }
+        ASSERT_EQ(pixels[y * stride + x], expected)
+            << "Rectangle(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ") at (" << x
+            << ", " << y << ")";
+      }
+    }
   }
 }
 
