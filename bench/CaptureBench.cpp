@@ -137,8 +137,8 @@ BENCHMARK_CAPTURE(WholeBlockHandler, noise_gain10_lines, kFullScaleNoise, 20, 1)
 BENCHMARK_CAPTURE(WholeBlockHandler, noise_gain10_dots, kFullScaleNoise, 20, 0)->Apply(Configure);
 BENCHMARK_CAPTURE(WholeBlockHandler, spectrum_noise_lines, kFullScaleNoise, 0, 1, 1)
     ->Apply(Configure);
-BENCHMARK_CAPTURE(WholeBlockHandler, spectrum_noise_lines_between_frames, kFullScaleNoise, 0, 1,
-                  1, false)
+BENCHMARK_CAPTURE(WholeBlockHandler, spectrum_noise_lines_between_frames, kFullScaleNoise, 0, 1, 1,
+                  false)
     ->Apply(Configure);
 
 }  // namespace
