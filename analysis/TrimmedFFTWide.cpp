@@ -21,20 +21,30 @@ inline bool BothSumsAreExact(__m256d u, __m256d t) {
 inline __m128d Low(__m256d pair) { return _mm256_castpd256_pd128(pair); }
 inline __m128d High(__m256d pair) { return _mm256_extractf128_pd(pair, 1); }
 
+// The upper inputs and the products of two neighbouring butterflies.
+struct Pair {
+  __m256d u;
+  __m256d t;
+};
+
+inline Pair LoadPair(const Complex* upper, const Complex* lower, const Complex* w) {
+  return {_mm256_loadu_pd(&upper->Re),
+          _mm256_set_m128d(Product(lower[1], w[1]), Product(lower[0], w[0]))};
+}
+
 struct WideRuns {
   [[gnu::always_inline]] static void Butterflies(Complex* upper, Complex* lower, const Complex* w,
                                                  std::int32_t count) {
     std::int32_t m = 0;
     for (; m + 1 < count; m += 2) {
-      const __m256d t = _mm256_set_m128d(Product(lower[m + 1], w[m + 1]), Product(lower[m], w[m]));
-      const __m256d u = _mm256_loadu_pd(&upper[m].Re);
+      const auto [u, t] = LoadPair(upper + m, lower + m, w + m);
       if (BothSumsAreExact(u, t)) [[likely]] {
         _mm256_storeu_pd(&lower[m].Re, _mm256_sub_pd(u, t));
         _mm256_storeu_pd(&upper[m].Re, _mm256_add_pd(u, t));
-        continue;
+      } else {
+        Sums(Low(u), Low(t), upper[m], lower[m]);
+        Sums(High(u), High(t), upper[m + 1], lower[m + 1]);
       }
-      Sums(Low(u), Low(t), upper[m], lower[m]);
-      Sums(High(u), High(t), upper[m + 1], lower[m + 1]);
     }
     if (m < count) Sums(Load(upper[m]), Product(lower[m], w[m]), upper[m], lower[m]);
   }
@@ -43,14 +53,13 @@ struct WideRuns {
                                                       const Complex* w, std::int32_t count) {
     std::int32_t m = 0;
     for (; m + 1 < count; m += 2) {
-      const __m256d t = _mm256_set_m128d(Product(lower[m + 1], w[m + 1]), Product(lower[m], w[m]));
-      const __m256d u = _mm256_loadu_pd(&upper[m].Re);
+      const auto [u, t] = LoadPair(upper + m, lower + m, w + m);
       if (BothSumsAreExact(u, t)) [[likely]] {
         _mm256_storeu_pd(&upper[m].Re, _mm256_add_pd(u, t));
-        continue;
+      } else {
+        UpperSum(Low(u), Low(t), upper[m]);
+        UpperSum(High(u), High(t), upper[m + 1]);
       }
-      UpperSum(Low(u), Low(t), upper[m]);
-      UpperSum(High(u), High(t), upper[m + 1]);
     }
     if (m < count) UpperSum(Load(upper[m]), Product(lower[m], w[m]), upper[m]);
   }

@@ -14,10 +14,12 @@
 //   without their zero terms, which can change only the sign of a zero
 //   component; such a zero is then added to or taken from a sample or +0,
 //   never -0, and the sum is the same either way.
-// - From stage 3 on, the first position of each half of a block holds a real
-//   integer (x, +0), never -0: the sum or difference of two such through the
-//   exact twiddle (1, 0). So the butterfly at the start of a block is exact
-//   in double, and the one a quarter in pairs two real inputs as in stage 3.
+// - From stage 3 on, each stage leaves real integers (x, +0), never -0, at
+//   the start and the middle of each of its blocks: the sum and difference
+//   of two such through the exact twiddle (1, 0). So in the next stage the
+//   butterfly at the start of a block, which pairs two starts, is exact in
+//   double, and the one a quarter in, which pairs two middles, has real
+//   inputs as in stage 3.
 // - The twiddles come from a table made once by FFT's recurrence, w <- w * wp
 //   from (1, 0) with the same products, so each entry is the value FFT's
 //   running twiddle holds in that group.
@@ -57,9 +59,8 @@ inline __m128d LoadStored(const Complex& c) {
 // l * w, as ComplexProduct.h forms it: each component's two products and
 // their difference or sum in extended precision, rounded to double once when
 // stored. Written out because the compiler keeps all four operands on the
-// register stack and copies them there, which costs the transform a quarter
-// of its time; here every multiplication reads its second operand from
-// memory.
+// register stack and copies them there, which makes the transform a fifth
+// slower; here every multiplication reads its second operand from memory.
 inline __m128d Product(const Complex& l, const Complex& w) {
   Complex t;
   asm("fldl %[lRe]\n\t"

@@ -179,7 +179,11 @@ TEST(TrimmedFFT, MatchesFFTForEveryWidth) {
 // Full-scale noise, small integers, mostly zeros (so that zero products meet
 // zero samples) and noisy tones, in turn.
 TEST(TrimmedFFT, MatchesFFTOnRandomBlocks) {
+#ifdef __OPTIMIZE__
   int blocks = 20000;
+#else
+  int blocks = 2000;  // an unoptimised build, such as the sanitizers', is ten times slower
+#endif
   if (const char* soak = std::getenv("TARVISK_TRIMMED_FFT_BLOCKS")) blocks = std::atoi(soak);
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> full(Lowest, Highest);
