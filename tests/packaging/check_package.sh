@@ -28,7 +28,8 @@ for path in usr/bin/ombrel usr/share/applications/tarvisk.desktop \
   usr/share/icons/hicolor/16x16/apps/tarvisk.png usr/share/icons/hicolor/32x32/apps/tarvisk.png \
   usr/share/icons/hicolor/scalable/apps/tarvisk.svg usr/share/man/man1/ombrel.1.gz \
   usr/share/tarvisk/help/ru/topic-1.html usr/share/tarvisk/help/ru/topic-4.html \
-  usr/share/tarvisk/help/en/topic-1.html usr/share/tarvisk/help/en/topic-4.html; do
+  usr/share/tarvisk/help/en/topic-1.html usr/share/tarvisk/help/en/topic-4.html \
+  usr/share/doc/tarvisk/copyright; do
   grep -Eq "[[:space:]]\./$path\$" <<<"$contents" || fail "the package lacks /$path"
 done
 grep -Eq '^-rwxr-xr-x .*\./usr/bin/ombrel$' <<<"$contents" || fail "/usr/bin/ombrel is not executable"
