@@ -7,10 +7,10 @@ set -euo pipefail
 TARVISK_RUNTIME_PACKAGES=(
   cmake g++ pkg-config make
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libpulse-dev libxcb1-dev fonts-liberation
+  libpulse-dev libxcb1-dev libfftw3-dev fonts-liberation
 )
 TARVISK_TEST_PACKAGES=(
-  libgtest-dev libbenchmark-dev libfftw3-dev
+  libgtest-dev libbenchmark-dev
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-pulse wireplumber dbus-bin dbus-daemon
   xvfb xauth xdotool xclip imagemagick locales

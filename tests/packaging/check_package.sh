@@ -28,7 +28,8 @@ for path in usr/bin/ombrel usr/share/applications/tarvisk.desktop \
   usr/share/icons/hicolor/16x16/apps/tarvisk.png usr/share/icons/hicolor/32x32/apps/tarvisk.png \
   usr/share/icons/hicolor/scalable/apps/tarvisk.svg usr/share/man/man1/ombrel.1.gz \
   usr/share/tarvisk/help/ru/topic-1.html usr/share/tarvisk/help/ru/topic-4.html \
-  usr/share/tarvisk/help/en/topic-1.html usr/share/tarvisk/help/en/topic-4.html; do
+  usr/share/tarvisk/help/en/topic-1.html usr/share/tarvisk/help/en/topic-4.html \
+  usr/share/doc/tarvisk/copyright; do
   grep -Eq "[[:space:]]\./$path\$" <<<"$contents" || fail "the package lacks /$path"
 done
 grep -Eq '^-rwxr-xr-x .*\./usr/bin/ombrel$' <<<"$contents" || fail "/usr/bin/ombrel is not executable"
@@ -72,7 +73,7 @@ warnings=$(zcat "$manpage" | groff -man -Tutf8 -ww -z 2>&1)
 [ "$(dpkg-deb -f "$deb" Section)" = sound ] || fail "section is not sound"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libpulse0 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
+for library in libpulse0 libqt6widgets6 libfftw3-double3 qt6-qpa-plugins fonts-liberation; do
   grep -Eq "(^|, )$library( |,|\$)" <<<"$depends" || fail "Depends does not name $library"
 done
 echo "OK: $(basename "$deb")"
