@@ -15,11 +15,15 @@ double DecibelDepth(std::int32_t gainPosition) {
 }
 
 std::int16_t DecibelValue(long double magnitude, double depthDb, float scale) {
+  return DecibelValueOfLevel(DbfsOfSpectrumMagnitude(magnitude), depthDb, scale);
+}
+
+std::int16_t DecibelValueOfLevel(double levelDb, double depthDb, float scale) {
   constexpr std::int64_t kDivisor = kDecibelGainDivisor;
   const auto rows = static_cast<std::int64_t>(scale);
-  // How far down the screen the level lies, in rows; -infinity for a zero
-  // magnitude, which the clamp sends to the zero row.
-  const double down = -DbfsOfSpectrumMagnitude(magnitude) / depthDb * static_cast<double>(rows);
+  // How far down the screen the level lies, in rows; +infinity for silence,
+  // which the clamp sends to the zero row.
+  const double down = -levelDb / depthDb * static_cast<double>(rows);
   const double clamped = std::clamp(std::isnan(down) ? static_cast<double>(rows) : down, 0.0,
                                     static_cast<double>(rows));
   const auto row = static_cast<std::int64_t>(clamped);
@@ -39,5 +43,13 @@ void DecibelFrame(std::span<const long double> magnitudes, double depthDb, float
   assert(magnitudes.size() == values.size());
   for (std::size_t k = 0; k < values.size(); ++k) {
     values[k] = DecibelValue(magnitudes[k], depthDb, scale);
+  }
+}
+
+void DecibelFrameOfLevels(std::span<const double> levelsDb, double depthDb, float scale,
+                          std::span<std::int16_t> values) {
+  assert(levelsDb.size() == values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    values[k] = DecibelValueOfLevel(levelsDb[k], depthDb, scale);
   }
 }

@@ -25,6 +25,17 @@ double DecibelDepth(std::int32_t gainPosition);
 // is always 0 ... 32767, never NaN or overflowed.
 std::int16_t DecibelValue(long double magnitude, double depthDb, float scale);
 
+// The same for a level already in dBFS (a column of the analyser): row
+// floor(-levelDb / depthDb * scale), clamped to 0 ... scale. -infinity and
+// NaN draw at the zero row, +infinity at row 0. DecibelValue(m) is
+// DecibelValueOfLevel(DbfsOfSpectrumMagnitude(m)), to the bit.
+std::int16_t DecibelValueOfLevel(double levelDb, double depthDb, float scale);
+
 // DecibelValue for every column: values[k] from magnitudes[k]; same sizes.
 void DecibelFrame(std::span<const long double> magnitudes, double depthDb, float scale,
                   std::span<std::int16_t> values);
+
+// DecibelValueOfLevel for every column: values[k] from levelsDb[k]; same
+// sizes.
+void DecibelFrameOfLevels(std::span<const double> levelsDb, double depthDb, float scale,
+                          std::span<std::int16_t> values);

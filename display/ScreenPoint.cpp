@@ -17,5 +17,9 @@ double ColumnMilliseconds(int column, std::uint32_t sampleRateHz) {
 }
 
 double ColumnHertz(int column, std::uint32_t sampleRateHz, int screenWidth) {
-  return static_cast<double>(column) * sampleRateHz / (4.0 * screenWidth);
+  return ColumnHertz(SpectrumAxis::Quarter, column, sampleRateHz, screenWidth);
+}
+
+double ColumnHertz(SpectrumAxis axis, int column, std::uint32_t sampleRateHz, int screenWidth) {
+  return ColumnStartHz(axis, column, sampleRateHz, screenWidth);
 }

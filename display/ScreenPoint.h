@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "display/axes/SpectrumAxis.h"
+
 // The middle of the values RowOf draws in `row` at `gainDivisor` and
 // `scale`: gainDivisor * (1 - (row + 1/2) / scale). Every value drawn in the
 // row lies within half a row's span of it. Row 0, the frame, is twice as
@@ -22,3 +24,6 @@ double ColumnMilliseconds(int column, std::uint32_t sampleRateHz);
 // Spectrum: the frequency of `column`'s bin, of a transform four times the
 // screen's width, in Hz.
 double ColumnHertz(int column, std::uint32_t sampleRateHz, int screenWidth);
+// The same on any of the spectrum's axes: where the column's span begins
+// (ColumnStartHz), which on the quarter axis is ColumnHertz, to the bit.
+double ColumnHertz(SpectrumAxis axis, int column, std::uint32_t sampleRateHz, int screenWidth);

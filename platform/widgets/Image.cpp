@@ -41,6 +41,12 @@ void TImage::setPicture(const QString& file) {
   update();
 }
 
+void TImage::ShowPicture(const QImage& picture) {
+  pictureFile_.clear();
+  picture_ = picture;
+  update();
+}
+
 void TImage::PictureChanged() {
   if (BlockLatency::On()) BlockLatency::Program().PictureDrawn(BlockLatency::Clock::now());
   // The first change after a quiet spell repaints at once; later ones wait

@@ -48,6 +48,10 @@ class TImage : public QWidget {
 
   QString pictureFile() const { return pictureFile_; }
   void setPicture(const QString& file);
+  // Shows a picture the program drew (the ruler of a frequency axis) in
+  // place of the picture file's. For a control that never draws on its
+  // Canvas: the canvas keeps drawing on its own picture.
+  void ShowPicture(const QImage& picture);
 
   // Number of repaints actually requested from the window system (for tests
   // of the coalescing).

@@ -73,7 +73,7 @@ warnings=$(zcat "$manpage" | groff -man -Tutf8 -ww -z 2>&1)
 [ "$(dpkg-deb -f "$deb" Section)" = sound ] || fail "section is not sound"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libpulse0 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
+for library in libpulse0 libqt6widgets6 libfftw3-double3 qt6-qpa-plugins fonts-liberation; do
   grep -Eq "(^|, )$library( |,|\$)" <<<"$depends" || fail "Depends does not name $library"
 done
 echo "OK: $(basename "$deb")"

@@ -42,6 +42,24 @@ TEST(ImageRepaintTest, CanvasMatchesTheControlAndKeepsItsPicture) {
   EXPECT_EQ(image.Picture().pixel(3, 4), qRgb(255, 0, 0));
 }
 
+// A picture the program drew, smaller than the control as the ruler is,
+// is shown as it is, and the rest of the control is the window's.
+TEST(ImageRepaintTest, ShowsAPictureTheProgramDrew) {
+  TImage image;
+  image.resize(257, 17);
+  image.setPicture(QStringLiteral(":/nonexistent.xpm"));
+  QImage ruler(256, 16, QImage::Format_RGB32);
+  ruler.fill(qRgb(192, 192, 192));
+  ruler.setPixel(51, 0, qRgb(0, 0, 0));
+  image.ShowPicture(ruler);
+  EXPECT_TRUE(image.pictureFile().isEmpty());
+  EXPECT_EQ(image.Picture(), ruler);
+  const QImage shown = image.grab().toImage();
+  EXPECT_EQ(shown.pixel(51, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(shown.pixel(50, 0), qRgb(192, 192, 192));
+  EXPECT_EQ(shown.pixel(256, 16), image.palette().window().color().rgb());
+}
+
 TEST(ImageRepaintTest, RequestedDrawingsWaitForTheFrameAndDrawOnlyTheNewest) {
   TImage image;
   image.resize(256, 177);
