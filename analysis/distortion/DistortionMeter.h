@@ -2,10 +2,11 @@
 // a window of the meter's own whatever the spectrum display shows.
 //
 // The window is the seven-term Blackman-Harris: its sidelobes lie 180 dB
-// under its peak, so no tone, however loud, leaks above the 16-bit noise in
-// a single bin (137 dB under a full-scale sine at 16384 points), and the
-// noise sums reach the quantisation floor of a full-scale tone (-98 dB);
-// the four-term window's sidelobes (-92 dB) would stand above that floor.
+// under its peak, 47 dB under the 16-bit noise of one bin (133 dB under a
+// full-scale sine at 16384 points), so no tone, however loud, leaks into the
+// noise sums, and they reach the quantisation floor of a full-scale tone
+// (-98 dB). Through the four-term window (sidelobes at -92 dB) a rounded
+// sine at -1 dBFS would read a THD+N of -86 to -94 dB instead of its -97.
 // The price is a main lobe of 7 bins either side, which sets the lowest
 // fundamental (14 bins, 38 Hz at 44100/s and 16384 points, 5 Hz at 6000/s).
 //
