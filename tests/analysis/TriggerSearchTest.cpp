@@ -14,6 +14,7 @@
 
 #include "analysis/Trigger.h"
 #include "analysis/TriggerSearch.h"
+#include "tests/support/EverySequence.h"
 
 namespace {
 
@@ -85,31 +86,22 @@ std::string Describe(const Samples& samples, std::size_t shown, const TriggerSet
 // position and place to search from.
 TEST(FindSweep, MatchesTheForwardWalkOnEveryShortStretch) {
   const std::int16_t values[] = {-2, -1, 0, 1, 2};
-  constexpr std::size_t kValues = std::size(values);
-  for (std::size_t length = 1; length <= 7; ++length) {
-    Samples samples(length);
-    std::size_t combinations = 1;
-    for (std::size_t i = 0; i < length; ++i) combinations *= kValues;
-    for (std::size_t code = 0; code < combinations; ++code) {
-      for (std::size_t i = 0, c = code; i < length; ++i, c /= kValues) {
-        samples[i] = values[c % kValues];
-      }
-      for (const TriggerSlope slope : {TriggerSlope::Rising, TriggerSlope::Falling}) {
-        for (const std::int32_t position : {0, 50}) {
-          const TriggerSettings trigger{0, slope, position, 2};
-          for (std::size_t shown = 1; shown <= length; ++shown) {
-            for (std::size_t from = 0; from <= length; ++from) {
-              for (const SweepChoice choice : {SweepChoice::First, SweepChoice::Newest}) {
-                ASSERT_TRUE(SameSweep(FindSweep(samples, shown, trigger, from, choice),
-                                      OracleSweep(samples, shown, trigger, from, choice)))
-                    << Describe(samples, shown, trigger, from, choice);
-              }
+  ForEverySequence(values, 7, [](const Samples& samples) {
+    for (const TriggerSlope slope : {TriggerSlope::Rising, TriggerSlope::Falling}) {
+      for (const std::int32_t position : {0, 50}) {
+        const TriggerSettings trigger{0, slope, position, 2};
+        for (std::size_t shown = 1; shown <= samples.size(); ++shown) {
+          for (std::size_t from = 0; from <= samples.size(); ++from) {
+            for (const SweepChoice choice : {SweepChoice::First, SweepChoice::Newest}) {
+              ASSERT_TRUE(SameSweep(FindSweep(samples, shown, trigger, from, choice),
+                                    OracleSweep(samples, shown, trigger, from, choice)))
+                  << Describe(samples, shown, trigger, from, choice);
             }
           }
         }
       }
     }
-  }
+  });
 }
 
 // Long stretches: tones with noise, random walks and noise about the
@@ -162,19 +154,11 @@ TEST(FindSweep, GivesTodaysTriggerAtTheDesignsScreen) {
     return !sweep || (sweep->start == today.start && sweep->trigger == today.start);
   };
   const std::int16_t values[] = {-5, -4, -3, 0, 1};
-  for (std::size_t length = 1; length <= 8; ++length) {
-    Samples capture(length);
-    std::size_t combinations = 1;
-    for (std::size_t i = 0; i < length; ++i) combinations *= std::size(values);
-    for (std::size_t code = 0; code < combinations; ++code) {
-      for (std::size_t i = 0, c = code; i < length; ++i, c /= std::size(values)) {
-        capture[i] = values[c % std::size(values)];
-      }
-      for (std::size_t shown = 1; shown <= length; ++shown) {
-        ASSERT_TRUE(same(capture, shown, 4)) << Describe(capture, shown, {0, {}, 0, 4}, 0, {});
-      }
+  ForEverySequence(values, 8, [&](const Samples& capture) {
+    for (std::size_t shown = 1; shown <= capture.size(); ++shown) {
+      ASSERT_TRUE(same(capture, shown, 4)) << Describe(capture, shown, {0, {}, 0, 4}, 0, {});
     }
-  }
+  });
 
   std::mt19937 random(5);
   std::uniform_real_distribution<double> unit(0.0, 1.0);

@@ -17,6 +17,7 @@
 #include "display/Row.h"
 #include "display/SpanRenderer.h"
 #include "display/TraceRenderer.h"
+#include "tests/support/EverySequence.h"
 #include "tests/support/Picture.h"
 
 namespace {
@@ -108,24 +109,17 @@ TEST(DrawSpan, DrawsEveryShortStretchAsTheLineThroughEverySample) {
   constexpr std::uint32_t kGain = 4;
   constexpr float kScale = 4.0f;  // row 4 - v
   constexpr int kHeight = 9;
-  for (std::size_t length = 1; length <= 5; ++length) {
-    Samples samples(length);
-    std::size_t combinations = 1;
-    for (std::size_t i = 0; i < length; ++i) combinations *= std::size(values);
-    for (std::size_t code = 0; code < combinations; ++code) {
-      for (std::size_t i = 0, c = code; i < length; ++i, c /= std::size(values)) {
-        samples[i] = values[c % std::size(values)];
-      }
-      for (int width = 1; width <= 5; ++width) {
-        for (std::size_t span = length; span <= 2 * static_cast<std::size_t>(width) + 1; ++span) {
-          for (const std::int32_t mode : {1, 0}) {
-            ASSERT_TRUE(DrawsAsTheOracle(samples, span, width, kHeight, kGain, kScale, mode))
-                << Describe(samples, span, width, mode);
-          }
+  ForEverySequence(values, 5, [&](const Samples& samples) {
+    for (int width = 1; width <= 5; ++width) {
+      for (std::size_t span = samples.size(); span <= 2 * static_cast<std::size_t>(width) + 1;
+           ++span) {
+        for (const std::int32_t mode : {1, 0}) {
+          ASSERT_TRUE(DrawsAsTheOracle(samples, span, width, kHeight, kGain, kScale, mode))
+              << Describe(samples, span, width, mode);
         }
       }
     }
-  }
+  });
 }
 
 // Random spans from a few samples to 2 s at 44100 on the 256x177 screen
