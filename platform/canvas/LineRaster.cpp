@@ -101,6 +101,14 @@ LineRun ClipLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t
   return run;
 }
 
+std::int64_t PixelsInFirstColumn(std::int64_t rise) {
+  // Steeper than a diagonal the walk is along y with B = 1: it steps to the
+  // next column at the first k with m(k) >= 1, k = floor(A / 2) + 1. Up to
+  // a diagonal it is along x and sets only its first pixel.
+  const std::int64_t a = std::llabs(rise);
+  return a <= 1 ? 1 : a / 2 + 1;
+}
+
 void FillLine(const LineRun& run, std::uint32_t* pixels, std::int32_t strideWords,
               std::uint32_t value) {
   // Locals, not the run's fields: the pixels are 32-bit words too, and the

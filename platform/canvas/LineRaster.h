@@ -30,6 +30,12 @@ struct LineRun {
 LineRun ClipLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                  std::int32_t width, std::int32_t height);
 
+// Of the segment from (x, y) to (x + 1, y + rise), the pixels in column x:
+// the first PixelsInFirstColumn(rise) of the rows from y towards y + rise.
+// The rest, up to the excluded end pixel, lie in column x + 1. Lets a
+// drawing of many one-column joins merge each into its columns' strokes.
+std::int64_t PixelsInFirstColumn(std::int64_t rise);
+
 // Sets the run's pixels to value in a picture of rows strideWords words apart.
 void FillLine(const LineRun& run, std::uint32_t* pixels, std::int32_t strideWords,
               std::uint32_t value);

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <clocale>
-#include <locale>
 #include <string>
 
 #include "display/ScaleCaptions.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 namespace {
 
@@ -27,21 +26,7 @@ const CaptionRow kRows[] = {
     {6000, {"8.5", "17.1", "25.6", "34.1", "42.7"}, {"0.3", "0.6", "0.9", "1.2", "1.5"}},
 };
 
-class ScaleCaptionsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    // Both the C and the C++ global locale, as a desktop session may set them.
-    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "ru_RU.UTF-8 locale missing";
-    std::locale::global(std::locale("ru_RU.UTF-8"));
-    char probe[16];
-    std::snprintf(probe, sizeof probe, "%1.1f", 1.5);
-    ASSERT_STREQ(probe, "1,5") << "the locale under test must use a decimal comma";
-  }
-  void TearDown() override {
-    std::setlocale(LC_ALL, "C");
-    std::locale::global(std::locale::classic());
-  }
-};
+using ScaleCaptionsTest = DecimalCommaLocale;
 
 TEST_F(ScaleCaptionsTest, EveryStepInBothModes) {
   for (const CaptionRow& row : kRows) {

@@ -202,4 +202,15 @@ TEST(LineRaster, SegmentsOfNoLengthOrMissingThePictureSetNothing) {
       {{0, 7}, {0, 6}, {0, 5}, {0, 4}, {0, 3}, {0, 2}, {0, 1}}));  // ends at the edge, excluded
 }
 
+// A one-column segment splits between its two columns as the walk does:
+// every rise up to 2000 rows each way, from a start inside a tall picture.
+TEST(LineRaster, PixelsInFirstColumnFollowTheWalk) {
+  for (std::int64_t rise = -2000; rise <= 2000; ++rise) {
+    const std::int64_t y0 = rise < 0 ? 2000 : 0;
+    std::int64_t first = 0;
+    for (const auto& [x, y] : WalkInside(0, y0, 1, y0 + rise, 2, 4001)) first += x == 0;
+    EXPECT_EQ(PixelsInFirstColumn(rise), first) << "rise " << rise;
+  }
+}
+
 }  // namespace

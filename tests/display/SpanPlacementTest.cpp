@@ -1,0 +1,106 @@
+// The samples of a time per screen, and the rolling screen: the newest
+// samples held, drawn right-aligned while fewer than the span, moving left
+// a column for every column's worth of new samples.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "display/Row.h"
+#include "display/SpanPlacement.h"
+#include "display/SpanRenderer.h"
+#include "tests/support/Picture.h"
+
+namespace {
+
+TEST(SpanSamples, ForEverySpanAtTheRatesThatRoundIt) {
+  struct Case {
+    std::int32_t spanMs;
+    std::uint32_t rateHz;
+    std::size_t samples;
+  };
+  const Case cases[] = {
+      {0, 44100, 256},    {0, 6000, 256},     {10, 44100, 441},     {10, 6000, 60},
+      {10, 11025, 110},   {20, 11025, 221},   {50, 11025, 551},     {100, 11025, 1103},
+      {500, 11025, 5513}, {200, 22050, 4410}, {1000, 32000, 32000}, {2000, 44100, 88200},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpanSamples(c.spanMs, c.rateHz, 256), c.samples) << c.spanMs << " ms at " << c.rateHz;
+  }
+}
+
+TEST(SpanRolls, FromHalfASecond) {
+  for (const std::int32_t span : kSpansMs) {
+    EXPECT_EQ(SpanRolls(span), span >= 500) << span << " ms";
+  }
+}
+
+TEST(RollPlacement, TheNewestSpanOfWhatIsHeld) {
+  struct Case {
+    std::uint64_t total;
+    std::size_t held;
+    std::size_t span;
+    std::uint64_t first;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {0, 0, 441, 0, 0},                        // nothing yet
+      {300, 300, 441, 0, 300},                  // less than the span since the restart
+      {1000, 1000, 441, 559, 441},              // the newest span
+      {1000000, 262144, 88200, 911800, 88200},  // a full ring
+      {1000000, 50000, 88200, 950000, 50000},   // a ring smaller than the span
+  };
+  for (const Case& c : cases) {
+    const HistoryStretch s = RollPlacement(c.total, c.held, c.span);
+    EXPECT_EQ(s.first, c.first) << c.total << " samples, " << c.held << " held, span " << c.span;
+    EXPECT_EQ(s.count, c.count) << c.total << " samples, " << c.held << " held, span " << c.span;
+  }
+}
+
+// A span of 1024 samples on 256 columns, four samples a column, growing by
+// four samples a frame: each frame's column c is the last frame's column
+// c + 1 (aside from the first, whose join from the left has left the
+// screen, and the last, which ends the line), and until the span is full
+// the columns left of the samples stay dark.
+TEST(RollPlacement, NewSamplesEnterAtTheRightAndTheTraceMovesLeft) {
+  constexpr std::size_t kSpan = 1024;
+  constexpr int kWidth = 256;
+  constexpr int kHeight = 177;
+  std::vector<std::int16_t> played(3000);
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    played[i] = static_cast<std::int16_t>(
+        std::lround(150 * std::sin(2 * std::numbers::pi * i / 37.0) + 60 * std::sin(i * 0.61)));
+  }
+  std::vector<std::uint32_t> last;
+  for (std::uint64_t total = 4; total <= played.size(); total += 4) {
+    const HistoryStretch shown = RollPlacement(total, static_cast<std::size_t>(total), kSpan);
+    const std::span<const std::int16_t> samples(played.data() + shown.first, shown.count);
+    for (const std::int32_t mode : {1, 0}) {
+      Picture picture(kWidth, kHeight);
+      picture.canvas.Pen.Color = 0xFFFFFF;
+      DrawSpan(picture.canvas, samples, kSpan, 200, OscilloscopeScale(kHeight), mode);
+      const auto column = [&](const std::vector<std::uint32_t>& pixels, int x) {
+        std::vector<std::uint32_t> c;
+        for (int y = 0; y < kHeight; ++y)
+          c.push_back(pixels[static_cast<std::size_t>(y * kWidth + x)]);
+        return c;
+      };
+      const int dark = total < kSpan ? static_cast<int>((kSpan - total) / 4) : 0;
+      for (int x = 0; x < dark; ++x) {
+        ASSERT_EQ(column(picture.pixels, x), std::vector<std::uint32_t>(kHeight, 0xFF000000u))
+            << "column " << x << " lit with " << total << " samples held";
+      }
+      if (mode == 1 && !last.empty()) {
+        for (int x = 1; x + 2 < kWidth; ++x) {
+          ASSERT_EQ(column(picture.pixels, x), column(last, x + 1))
+              << "column " << x << " with " << total << " samples held";
+        }
+      }
+      if (mode == 1) last = picture.pixels;
+    }
+  }
+}
+
+}  // namespace
