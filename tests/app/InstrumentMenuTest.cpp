@@ -3,6 +3,8 @@
 // the keys working wherever the focus is, and every choice remembered for
 // the next run.
 #include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
@@ -135,6 +137,87 @@ TEST_F(InstrumentMenuTest, KeysWorkWhereverTheFocusIs) {
   EXPECT_EQ(Measuring, 1) << "blocks are measured while the readouts are up";
   Readouts()->close();
   EXPECT_EQ(Measuring, 0) << "and only then";
+}
+
+// A key held down as an X server repeats it: after a first press, pairs of a
+// release and a press at the same moment, some marked as repeats and some
+// not (Qt marks a pair only when the press has arrived as it reads the
+// release), then the release. Each function changes once per press, and
+// quick presses each count.
+TEST_F(InstrumentMenuTest, AHeldKeyActsOncePerPress) {
+  MainForm->show();
+  MainForm->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+  QWidget* bar = MainForm->TrackBar1;
+  bar->setFocus();
+  ulong time = 1000;  // the server's milliseconds
+  const auto send = [&](bool press, Qt::Key key, bool marked) {
+    const QString text = QKeySequence(key).toString().toLower();
+    // As Qt delivers a press: offered as a shortcut first.
+    if (press && qt_sendShortcutOverrideEvent(bar, time, key, Qt::NoModifier, text, marked)) return;
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, text,
+                    marked);
+    event.setTimestamp(time);
+    QApplication::sendEvent(bar, &event);
+  };
+  constexpr int kRepeats = 12;
+  // What `look` sees after the first press and after each repeat.
+  const auto hold = [&](Qt::Key key, const std::function<int()>& look) {
+    std::vector<int> seen;
+    send(true, key, false);
+    seen.push_back(look());
+    time += 660;
+    for (int repeat = 0; repeat < kRepeats; ++repeat, time += 40) {
+      const bool marked = repeat % 3 == 1;
+      send(false, key, marked);
+      send(true, key, marked);
+      seen.push_back(look());
+    }
+    send(false, key, false);
+    time += 150;
+    return seen;
+  };
+  // After the first press, 1; after each repeat, what is seen when the
+  // repeat does nothing.
+  const auto once = [](int unchanged) {
+    std::vector<int> seen(kRepeats + 1, unchanged);
+    seen.front() = 1;
+    return seen;
+  };
+
+  for (const auto& [key, flag] :
+       {std::pair{Qt::Key_T, &RequestedTrigger}, std::pair{Qt::Key_D, &DecibelMode},
+        std::pair{Qt::Key_P, &PeakHold}}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    EXPECT_EQ(hold(key, [flag = flag] { return *flag; }), once(1));
+    send(true, key, false);
+    EXPECT_EQ(*flag, 0);
+    time += 30;
+    send(false, key, false);
+    time += 30;
+    send(true, key, false);
+    EXPECT_EQ(*flag, 1) << "a quick second press";
+    time += 30;
+    send(false, key, false);
+    time += 150;
+  }
+  // R clears the peaks, which then fill again while R is still down.
+  EXPECT_EQ(hold(Qt::Key_R,
+                 [] {
+                   const bool cleared = HeldPeaks.empty();
+                   HeldPeaks.assign(256, 50);
+                   return cleared ? 1 : 0;
+                 }),
+            once(0));
+  // M opens the readouts, which the user closes while M is still down.
+  EXPECT_EQ(hold(Qt::Key_M,
+                 [this] {
+                   const bool shown = ReadoutsShown();
+                   if (shown) Readouts()->close();
+                   return shown ? 1 : 0;
+                 }),
+            once(0));
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(InstrumentMenuTest, ChoicesAreRememberedForTheNextRun) {
