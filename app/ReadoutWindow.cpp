@@ -71,6 +71,9 @@ ReadoutWindow::ReadoutWindow(QWidget* owner) : QWidget(owner) {
   clipMark_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
   grid->addWidget(clipMark_, kLines + 1, 0, 1, 2);
   grid->setColumnMinimumWidth(1, 170);
+  // The window is as large as what it shows: it grows for the clip mark and
+  // shrinks when the mark goes, or when the spectrum shows fewer lines.
+  grid->setSizeConstraint(QLayout::SetFixedSize);
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
