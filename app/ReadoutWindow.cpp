@@ -137,7 +137,10 @@ void ReadoutWindow::hideEvent(QHideEvent* event) {
 }
 
 void ReadoutWindow::closeEvent(QCloseEvent* event) {
-  ForgetReadouts();
+  // Closed by the user, it stays closed next time. At the program's end Qt
+  // closes the windows the panel leaves behind; that is not the user's
+  // choice, and they come back with the panel.
+  if (parentWidget()->isVisible()) ForgetReadouts();
   QWidget::closeEvent(event);
 }
 

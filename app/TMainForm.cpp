@@ -88,6 +88,17 @@ void TMainForm::BindEvents() {
   installEventFilter(this);
 }
 
+void TMainForm::showEvent(QShowEvent* event) {
+  TForm::showEvent(event);
+  if (shownBefore_) return;
+  shownBefore_ = true;
+  // Shown only after the panel, they can open beside where it is and, under
+  // Wayland, as its own window, which the compositor keeps above it.
+  if (ReadoutsWereOpen()) {
+    QMetaObject::invokeMethod(this, &TMainForm::ShowReadouts, Qt::QueuedConnection);
+  }
+}
+
 void TMainForm::FormCreate(QObject* Sender) {
   NotifyWindow = MainForm;
   ScreenWidth = static_cast<std::int16_t>(Image1->width());

@@ -30,10 +30,12 @@ class InstrumentMenuTest : public WindowTest {
   }
   WaveInService* Service() override { return &sound; }
 
-  // The program ends and starts again.
+  // The program ends and starts again, its window made and then shown.
   void Restart() {
     TearDown();
     WindowTest::SetUp();
+    MainForm->show();
+    HandleMessages();
   }
 
   // The entries of the screen's menu as "text key", "[x]" or "[ ]" before
@@ -245,6 +247,40 @@ TEST_F(InstrumentMenuTest, ChoicesAreRememberedForTheNextRun) {
   EXPECT_EQ(PeakHold, 0);
   EXPECT_FALSE(ReadoutsShown());
   EXPECT_EQ(Measuring, 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Open when the program ends, by the power button, Ctrl+Q or the window
+// manager's close, the readouts come back at the next start, once the panel
+// is up, beside it. (Qt closes the windows left when the panel has gone.)
+TEST_F(InstrumentMenuTest, ReadoutsOpenAtTheEndComeBackWithThePanel) {
+  const std::pair<const char*, std::function<void()>> endings[] = {
+      {"power", [] { MainForm->SpeedButton2->click(); }},
+      {"Ctrl+Q", [] { QTest::keyClick(MainForm, Qt::Key_Q, Qt::ControlModifier); }},
+      {"the window manager's close", [] { MainForm->close(); }},
+  };
+  for (const auto& [how, end] : endings) {
+    SCOPED_TRACE(how);
+    MainForm->show();
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    QTest::keyClick(MainForm, Qt::Key_M);
+    ASSERT_TRUE(ReadoutsShown());
+    end();
+    ASSERT_FALSE(MainForm->isVisible());
+    QApplication::closeAllWindows();
+
+    TearDown();
+    WindowTest::SetUp();
+    EXPECT_FALSE(ReadoutsShown()) << "before the panel";
+    MainForm->show();
+    HandleMessages();
+    ASSERT_TRUE(ReadoutsShown());
+    EXPECT_FALSE(Readouts()->frameGeometry().intersects(MainForm->frameGeometry()));
+    Readouts()->close();
+    TearDown();
+    WindowTest::SetUp();
+  }
   EXPECT_TRUE(boxes.empty());
 }
 
