@@ -3,10 +3,9 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QShortcut>
-#include <algorithm>
 
+#include "app/BesidePanel.h"
 #include "app/InstrumentMenu.h"
 #include "app/InstrumentState.h"
 #include "app/InstrumentTexts.h"
@@ -19,21 +18,6 @@ constexpr int kRefreshMs = 250;
 
 QString Number(double value, int decimals) {
   return QString::number(value, 'f', decimals).replace(QLatin1Char('-'), QStringLiteral("−"));
-}
-
-// Beside the panel, where it hides nothing of it: on its right, else on its
-// left, else below it, whichever fits on the screen first; on a screen too
-// small for all three, on the right as far as the screen allows.
-QPoint ReadoutsPlace(const QRect& panel, const QSize& size, const QRect& screen) {
-  constexpr int kGap = 8;
-  const QPoint right = panel.topRight() + QPoint(kGap, 0);
-  const QPoint places[] = {right, panel.topLeft() - QPoint(kGap + size.width(), 0),
-                           panel.bottomLeft() + QPoint(0, kGap)};
-  for (const QPoint& place : places) {
-    if (screen.contains(QRect(place, size))) return place;
-  }
-  return {std::max(screen.left(), std::min(right.x(), screen.right() + 1 - size.width())),
-          std::max(screen.top(), std::min(right.y(), screen.bottom() + 1 - size.height()))};
 }
 
 }  // namespace
@@ -145,11 +129,10 @@ void ReadoutWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::ShowReadouts() {
-  if (!readouts_) {
-    readouts_ = new ReadoutWindow(this);
+  if (!readouts_) readouts_ = new ReadoutWindow(this);
+  if (!readouts_->isVisible()) {
     readouts_->adjustSize();
-    readouts_->move(ReadoutsPlace(frameGeometry(), readouts_->frameGeometry().size(),
-                                  screen()->availableGeometry()));
+    MoveBesidePanel(*readouts_, readouts_->size());
   }
   readouts_->show();
   readouts_->raise();

@@ -284,4 +284,20 @@ TEST_F(InstrumentMenuTest, ReadoutsOpenAtTheEndComeBackWithThePanel) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// Each time the readouts open, they open beside the panel where it is now:
+// not where they were last, which the panel may have moved onto.
+TEST_F(InstrumentMenuTest, ReadoutsOpenBesideThePanelWhereItIsNow) {
+  MainForm->show();
+  MainForm->move(0, 0);
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
+  ASSERT_TRUE(ReadoutsShown());
+  const QRect first = Readouts()->frameGeometry();
+  EXPECT_FALSE(first.intersects(MainForm->frameGeometry()));
+  Readouts()->close();
+  MainForm->move(first.topLeft());
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
+  EXPECT_FALSE(Readouts()->frameGeometry().intersects(MainForm->frameGeometry()))
+      << "the readouts opened over the panel";
+}
+
 }  // namespace
