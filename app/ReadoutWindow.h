@@ -2,7 +2,8 @@
 // taken from the blocks measured since the last look, four times a second.
 // While it is shown, every block is measured (Measuring); when capture
 // stops it keeps the last numbers. Each number is a label of its own whose
-// accessible name says what it is, so a screen reader reads it.
+// accessible name says what it is, so a screen reader reads it. The window
+// is as large as the lines it shows.
 #pragma once
 
 #include <QTimer>

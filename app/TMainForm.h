@@ -42,7 +42,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // which draws them when the display's frame is due.
   void KeepForDrawing(bool framed);
   void DrawBlock();
-  // The readouts window, brought up and to the front.
+  // The readouts window, brought up and to the front; opened beside the
+  // panel if it was not up.
   void ShowReadouts();
 
   void FormCreate(QObject* Sender);
