@@ -8,6 +8,7 @@ class QWidget;
 
 // Moves `window`, whose parent is the panel, beside the panel and clear of
 // the panel's other windows that are shown; at its own size, or where there
-// is no room for that, smaller, down to `smallest`. Before it is shown:
-// where it was last is no guide, since the panel may have moved there.
+// is no room for that, smaller, down to `smallest`. Called each time before
+// the window is shown: where it was last is no guide, since the panel may
+// have moved there meanwhile.
 void MoveBesidePanel(QWidget& window, const QSize& smallest);
