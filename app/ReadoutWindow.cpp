@@ -55,9 +55,6 @@ ReadoutWindow::ReadoutWindow(QWidget* owner) : QWidget(owner) {
   clipMark_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
   grid->addWidget(clipMark_, kLines + 1, 0, 1, 2);
   grid->setColumnMinimumWidth(1, 170);
-  // The window is as large as what it shows: it grows for the clip mark and
-  // shrinks when the mark goes, or when the spectrum shows fewer lines.
-  grid->setSizeConstraint(QLayout::SetFixedSize);
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
@@ -75,10 +72,12 @@ void ReadoutWindow::Refresh() {
   const InstrumentTexts& texts = Texts();
   const bool spectrum = SpectrumMode == 1;
   heading_->setText(QString::fromUtf8(spectrum ? texts.spectrumHeading : texts.signalHeading));
+  unsigned lines = 0;  // a bit for each line shown, and one for the clip mark
   for (int line = 0; line < kLines; ++line) {
     const bool shown = spectrum ? line == kFrequency || line == kLevel : line != kLevel;
     names_[line]->setVisible(shown);
     values_[line]->setVisible(shown);
+    if (shown) lines |= 1u << line;
   }
   const Readout& r = last_;
   const bool any = r.blocks > 0;
@@ -94,7 +93,21 @@ void ReadoutWindow::Refresh() {
   SetLine(kMinimum, any ? Number(r.minimum, 0) : NoValue());
   SetLine(kMaximum, any ? Number(r.maximum, 0) : NoValue());
   SetLine(kLevel, tone ? DbfsText(r.toneDbfs) : NoValue());
-  clipMark_->setVisible(!spectrum && any && r.clipped);
+  const bool clipped = !spectrum && any && r.clipped;
+  clipMark_->setVisible(clipped);
+  if (clipped) lines |= 1u << kLines;
+  if (lines != shownLines_) {
+    shownLines_ = lines;
+    FitToLines();
+  }
+}
+
+void ReadoutWindow::FitToLines() {
+  // A window the compositor has maximised or made fullscreen must keep the
+  // size it was given (weston ends a client whose window does not).
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  layout()->activate();
+  adjustSize();
 }
 
 void ReadoutWindow::SetLine(Line line, const QString& text) {
@@ -131,7 +144,8 @@ void ReadoutWindow::closeEvent(QCloseEvent* event) {
 void TMainForm::ShowReadouts() {
   if (!readouts_) readouts_ = new ReadoutWindow(this);
   if (!readouts_->isVisible()) {
-    readouts_->adjustSize();
+    // The lines of the current mode, so that it is placed at its size.
+    readouts_->Refresh();
     MoveBesidePanel(*readouts_, readouts_->size());
   }
   readouts_->show();
