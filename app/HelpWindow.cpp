@@ -1,10 +1,9 @@
 #include "app/HelpWindow.h"
 
-#include <QScreen>
 #include <QShortcut>
 #include <QUrl>
 
-#include "app/HelpPlace.h"
+#include "app/BesidePanel.h"
 
 HelpWindow::HelpWindow(QWidget* owner) : QTextBrowser(owner) {
   // A window of its own, above the panel it belongs to; as its child it is
@@ -22,22 +21,10 @@ HelpWindow::HelpWindow(QWidget* owner) : QTextBrowser(owner) {
 
 void HelpWindow::ShowPage(const QString& file) {
   setSource(QUrl::fromLocalFile(file));
-  if (!isVisible()) PlaceBesidePanel();
+  // Smaller where the screen has no room for it, down to a size still
+  // worth reading in.
+  if (!isVisible()) MoveBesidePanel(*this, QSize(320, 240));
   show();
   raise();
   activateWindow();
-}
-
-void HelpWindow::PlaceBesidePanel() {
-  const QWidget* panel = parentWidget() ? parentWidget()->window() : nullptr;
-  const QScreen* screen = panel ? panel->screen() : nullptr;
-  if (!screen) return;
-  // The help's own frame is known only once it is shown; the window manager
-  // frames it as it framed the panel.
-  const QRect inner = panel->geometry(), outer = panel->frameGeometry();
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  const QRect place = PlaceHelp(screen->availableGeometry(), outer, size().grownBy(frame));
-  resize(place.size().shrunkBy(frame));
-  move(place.topLeft());  // where the frame's corner goes
 }

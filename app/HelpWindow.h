@@ -15,9 +15,4 @@ class HelpWindow : public QTextBrowser {
   // Shows the page in `file` and brings the window to the front; a window
   // that was closed opens beside the panel again.
   void ShowPage(const QString& file);
-
- private:
-  // Where the window system lets a program place its windows (not under
-  // Wayland, where the compositor does).
-  void PlaceBesidePanel();
 };

@@ -92,8 +92,9 @@ void RestoreFunctions() {
   for (const Switch& function : kSwitches) {
     *function.flag = settings.value(QString::fromUtf8(function.setting)).toBool() ? 1 : 0;
   }
-  if (settings.value(kReadoutsSetting).toBool()) MainForm->ShowReadouts();
 }
+
+bool ReadoutsWereOpen() { return ProgramSettings().value(kReadoutsSetting).toBool(); }
 
 void ForgetReadouts() { ProgramSettings().setValue(kReadoutsSetting, false); }
 

@@ -21,9 +21,11 @@ inline constexpr const char* kReadoutsEntry = "Измерения…";
 // entry checked while it is on and showing its key.
 void FillInstrumentMenu(QMenu& menu);
 
-// Takes up the functions remembered by the last run (and the readouts if
-// they were open); at window creation.
+// Takes up the functions remembered by the last run; at window creation.
 void RestoreFunctions();
+
+// Whether the last run ended with the readouts open.
+bool ReadoutsWereOpen();
 
 // The readouts were closed by the user: the next run does not open them.
 void ForgetReadouts();

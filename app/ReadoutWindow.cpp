@@ -3,10 +3,9 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QShortcut>
-#include <algorithm>
 
+#include "app/BesidePanel.h"
 #include "app/InstrumentMenu.h"
 #include "app/InstrumentState.h"
 #include "app/InstrumentTexts.h"
@@ -19,21 +18,6 @@ constexpr int kRefreshMs = 250;
 
 QString Number(double value, int decimals) {
   return QString::number(value, 'f', decimals).replace(QLatin1Char('-'), QStringLiteral("−"));
-}
-
-// Beside the panel, where it hides nothing of it: on its right, else on its
-// left, else below it, whichever fits on the screen first; on a screen too
-// small for all three, on the right as far as the screen allows.
-QPoint ReadoutsPlace(const QRect& panel, const QSize& size, const QRect& screen) {
-  constexpr int kGap = 8;
-  const QPoint right = panel.topRight() + QPoint(kGap, 0);
-  const QPoint places[] = {right, panel.topLeft() - QPoint(kGap + size.width(), 0),
-                           panel.bottomLeft() + QPoint(0, kGap)};
-  for (const QPoint& place : places) {
-    if (screen.contains(QRect(place, size))) return place;
-  }
-  return {std::max(screen.left(), std::min(right.x(), screen.right() + 1 - size.width())),
-          std::max(screen.top(), std::min(right.y(), screen.bottom() + 1 - size.height()))};
 }
 
 }  // namespace
@@ -88,10 +72,12 @@ void ReadoutWindow::Refresh() {
   const InstrumentTexts& texts = Texts();
   const bool spectrum = SpectrumMode == 1;
   heading_->setText(QString::fromUtf8(spectrum ? texts.spectrumHeading : texts.signalHeading));
+  unsigned lines = 0;  // a bit for each line shown, and one for the clip mark
   for (int line = 0; line < kLines; ++line) {
     const bool shown = spectrum ? line == kFrequency || line == kLevel : line != kLevel;
     names_[line]->setVisible(shown);
     values_[line]->setVisible(shown);
+    if (shown) lines |= 1u << line;
   }
   const Readout& r = last_;
   const bool any = r.blocks > 0;
@@ -107,7 +93,21 @@ void ReadoutWindow::Refresh() {
   SetLine(kMinimum, any ? Number(r.minimum, 0) : NoValue());
   SetLine(kMaximum, any ? Number(r.maximum, 0) : NoValue());
   SetLine(kLevel, tone ? DbfsText(r.toneDbfs) : NoValue());
-  clipMark_->setVisible(!spectrum && any && r.clipped);
+  const bool clipped = !spectrum && any && r.clipped;
+  clipMark_->setVisible(clipped);
+  if (clipped) lines |= 1u << kLines;
+  if (lines != shownLines_) {
+    shownLines_ = lines;
+    FitToLines();
+  }
+}
+
+void ReadoutWindow::FitToLines() {
+  // A window the compositor has maximised or made fullscreen must keep the
+  // size it was given (weston ends a client whose window does not).
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  layout()->activate();
+  adjustSize();
 }
 
 void ReadoutWindow::SetLine(Line line, const QString& text) {
@@ -134,16 +134,19 @@ void ReadoutWindow::hideEvent(QHideEvent* event) {
 }
 
 void ReadoutWindow::closeEvent(QCloseEvent* event) {
-  ForgetReadouts();
+  // Closed by the user, it stays closed next time. At the program's end Qt
+  // closes the windows the panel leaves behind; that is not the user's
+  // choice, and they come back with the panel.
+  if (parentWidget()->isVisible()) ForgetReadouts();
   QWidget::closeEvent(event);
 }
 
 void TMainForm::ShowReadouts() {
-  if (!readouts_) {
-    readouts_ = new ReadoutWindow(this);
-    readouts_->adjustSize();
-    readouts_->move(ReadoutsPlace(frameGeometry(), readouts_->frameGeometry().size(),
-                                  screen()->availableGeometry()));
+  if (!readouts_) readouts_ = new ReadoutWindow(this);
+  if (!readouts_->isVisible()) {
+    // The lines of the current mode, so that it is placed at its size.
+    readouts_->Refresh();
+    MoveBesidePanel(*readouts_, readouts_->size());
   }
   readouts_->show();
   readouts_->raise();

@@ -2,7 +2,8 @@
 // taken from the blocks measured since the last look, four times a second.
 // While it is shown, every block is measured (Measuring); when capture
 // stops it keeps the last numbers. Each number is a label of its own whose
-// accessible name says what it is, so a screen reader reads it.
+// accessible name says what it is, so a screen reader reads it. The window
+// is as large as the lines it shows.
 #pragma once
 
 #include <QTimer>
@@ -38,11 +39,16 @@ class ReadoutWindow : public QWidget {
 
  private:
   void SetLine(Line line, const QString& text);
+  // The window as large as the lines it shows: larger with the clip mark,
+  // smaller again when it goes, or for the spectrum's fewer lines. Only when
+  // they change, so a size the user gave it stays otherwise.
+  void FitToLines();
 
   std::array<QLabel*, kLines> names_{};
   std::array<QLabel*, kLines> values_{};
   QLabel* heading_ = nullptr;
   QLabel* clipMark_ = nullptr;
-  Readout last_;  // the numbers shown; blocks == 0 before the first
+  Readout last_;             // the numbers shown; blocks == 0 before the first
+  unsigned shownLines_ = 0;  // the lines the window was last fitted to
   QTimer timer_;
 };

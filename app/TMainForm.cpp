@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "app/HeldKeys.h"
 #include "app/InstrumentMenu.h"
 #include "app/InstrumentState.h"
 #include "app/ScreenTooltip.h"
@@ -59,13 +60,15 @@ void TMainForm::BindEvents() {
 
   // Keys of the whole window, whichever control has the focus. A shortcut
   // takes its key before the focused control sees it, so Space never
-  // reaches a track bar or a button as a key of its own. Held keys do not
-  // repeat: a held Space would flicker between start and stop.
-  const auto bindKey = [this](const QKeySequence& keys, auto&& action,
-                              Qt::ShortcutContext context = Qt::WindowShortcut) {
+  // reaches a track bar or a button as a key of its own. Each acts once per
+  // press: a held Space would flicker between start and stop, a held D
+  // between the scales.
+  auto* held = new HeldKeys(this);
+  const auto bindKey = [this, held](const QKeySequence& keys, auto&& action,
+                                    Qt::ShortcutContext context = Qt::WindowShortcut) {
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(context);
-    shortcut->setAutoRepeat(false);
+    held->Add(keys[0].key());
     connect(shortcut, &QShortcut::activated, this, action);
   };
   bindKey(QKeySequence(Qt::Key_Space), [this] { SpeedButton1->click(); });
@@ -83,6 +86,17 @@ void TMainForm::BindEvents() {
   // included.
   for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
   installEventFilter(this);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  TForm::showEvent(event);
+  if (shownBefore_) return;
+  shownBefore_ = true;
+  // Shown only after the panel, they can open beside where it is and, under
+  // Wayland, as its own window, which the compositor keeps above it.
+  if (ReadoutsWereOpen()) {
+    QMetaObject::invokeMethod(this, &TMainForm::ShowReadouts, Qt::QueuedConnection);
+  }
 }
 
 void TMainForm::FormCreate(QObject* Sender) {

@@ -42,7 +42,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // which draws them when the display's frame is due.
   void KeepForDrawing(bool framed);
   void DrawBlock();
-  // The readouts window, brought up and to the front.
+  // The readouts window, brought up and to the front; opened beside the
+  // panel if it was not up.
   void ShowReadouts();
 
   void FormCreate(QObject* Sender);
@@ -60,6 +61,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The readouts the last run left open come back once the panel is up.
+  void showEvent(QShowEvent* event) override;
   // Follows what the user last did in the panel, for F1 (PanelHelp.cpp).
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,6 +76,7 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   bool deviceReleased_ = false;
   HelpWindow* help_ = nullptr;         // made at the first request for help
   ReadoutWindow* readouts_ = nullptr;  // made when first shown
+  bool shownBefore_ = false;           // the panel has been shown
   // The user put the focus on a track bar (a click on it, one of its keys,
   // or Tab) and has not clicked elsewhere in the panel since; the track bar
   // that has the focus at start does not count.

@@ -16,16 +16,11 @@
 #include <set>
 
 #include "app/HelpPages.h"
-#include "app/HelpPlace.h"
 #include "app/HelpWindow.h"
+#include "app/ReadoutWindow.h"
 #include "app/TMainForm.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/WindowTest.h"
-
-// Rectangles in failure messages.
-void PrintTo(const QRect& rect, std::ostream* out) {
-  *out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
-}
 
 namespace {
 
@@ -97,47 +92,6 @@ TEST(HelpPagesTest, FindsThePageOfTheTopicInTheSystemsLanguage) {
                      [&](const QString& file) { return c.files.count(file) > 0; });
     EXPECT_EQ(page.file.toStdString(), c.found ? c.found : "");
     EXPECT_EQ(page.searched, c.searched);
-  }
-}
-
-// Right of the panel where there is room, else left, below, above; else on
-// the roomiest side made smaller; else at the corner that covers the least
-// of the panel.
-TEST(HelpPlaceTest, BesideThePanelWhereTheDesktopHasRoom) {
-  struct Case {
-    const char* what;
-    QRect desktop;
-    QRect panel;
-    QRect help;
-  };
-  const QSize wanted(566, 510);
-  const Case cases[] = {
-      {"right", {0, 0, 1920, 1050}, {782, 398, 362, 287}, {1152, 398, 566, 510}},
-      {"right, lifted to stay on the desktop",
-       {0, 0, 1920, 1050},
-       {782, 700, 362, 287},
-       {1152, 540, 566, 510}},
-      {"left", {0, 0, 1920, 1050}, {1500, 100, 362, 287}, {926, 100, 566, 510}},
-      {"below", {0, 0, 1000, 1050}, {300, 10, 362, 287}, {300, 305, 566, 510}},
-      {"above, moved in from the edge",
-       {0, 0, 1000, 1050},
-       {500, 700, 362, 287},
-       {434, 182, 566, 510}},
-      {"a desktop that does not start at 0",
-       {100, 30, 1820, 1020},
-       {100, 30, 362, 287},
-       {470, 30, 566, 510}},
-      {"narrowed on the right", {0, 0, 1280, 800}, {459, 256, 362, 287}, {829, 256, 451, 510}},
-      {"no room: the top right corner", {0, 0, 800, 600}, {219, 156, 362, 287}, {234, 0, 566, 510}},
-      {"narrowed on the left", {0, 0, 800, 600}, {438, 0, 362, 287}, {0, 0, 430, 510}},
-      {"shortened below", {0, 0, 800, 600}, {300, 0, 362, 287}, {234, 295, 566, 305}},
-      {"a desktop smaller than the help", {0, 0, 640, 480}, {139, 96, 362, 287}, {74, 0, 566, 480}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const QRect help = PlaceHelp(c.desktop, c.panel, wanted);
-    EXPECT_EQ(help, c.help);
-    EXPECT_TRUE(c.desktop.contains(help));
   }
 }
 
@@ -243,6 +197,23 @@ TEST_F(HelpTest, F1ShowsThePageInTheSystemsLanguage) {
     EXPECT_TRUE(Shown().endsWith(QStringLiteral("/help/") + c.page)) << Shown();
     EXPECT_FALSE(Help()->windowTitle().isEmpty());
   }
+}
+
+// F1 with the readouts open: the help opens clear of them and of the panel,
+// smaller where it must be. The panel is low on the left of the screen, so
+// the help has room at its full size nowhere, and the most room on the
+// right, where the readouts are.
+TEST_F(HelpTest, F1OpensTheHelpClearOfTheReadouts) {
+  MainForm->move(0, 300);
+  MainForm->ShowReadouts();
+  const ReadoutWindow* readouts = MainForm->findChild<ReadoutWindow*>();
+  ASSERT_TRUE(readouts);
+  ASSERT_FALSE(readouts->frameGeometry().intersects(MainForm->frameGeometry()));
+  PressF1();
+  ASSERT_TRUE(Help());
+  const QRect help = Help()->frameGeometry();
+  EXPECT_FALSE(help.intersects(readouts->frameGeometry())) << "the help covers the readouts";
+  EXPECT_FALSE(help.intersects(MainForm->frameGeometry())) << "the help covers the panel";
 }
 
 TEST_F(HelpTest, EscapeClosesTheHelpWindow) {

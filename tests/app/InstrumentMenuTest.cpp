@@ -3,6 +3,8 @@
 // the keys working wherever the focus is, and every choice remembered for
 // the next run.
 #include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
@@ -28,10 +30,12 @@ class InstrumentMenuTest : public WindowTest {
   }
   WaveInService* Service() override { return &sound; }
 
-  // The program ends and starts again.
+  // The program ends and starts again, its window made and then shown.
   void Restart() {
     TearDown();
     WindowTest::SetUp();
+    MainForm->show();
+    HandleMessages();
   }
 
   // The entries of the screen's menu as "text key", "[x]" or "[ ]" before
@@ -137,6 +141,87 @@ TEST_F(InstrumentMenuTest, KeysWorkWhereverTheFocusIs) {
   EXPECT_EQ(Measuring, 0) << "and only then";
 }
 
+// A key held down as an X server repeats it: after a first press, pairs of a
+// release and a press at the same moment, some marked as repeats and some
+// not (Qt marks a pair only when the press has arrived as it reads the
+// release), then the release. Each function changes once per press, and
+// quick presses each count.
+TEST_F(InstrumentMenuTest, AHeldKeyActsOncePerPress) {
+  MainForm->show();
+  MainForm->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+  QWidget* bar = MainForm->TrackBar1;
+  bar->setFocus();
+  ulong time = 1000;  // the server's milliseconds
+  const auto send = [&](bool press, Qt::Key key, bool marked) {
+    const QString text = QKeySequence(key).toString().toLower();
+    // As Qt delivers a press: offered as a shortcut first.
+    if (press && qt_sendShortcutOverrideEvent(bar, time, key, Qt::NoModifier, text, marked)) return;
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, text,
+                    marked);
+    event.setTimestamp(time);
+    QApplication::sendEvent(bar, &event);
+  };
+  constexpr int kRepeats = 12;
+  // What `look` sees after the first press and after each repeat.
+  const auto hold = [&](Qt::Key key, const std::function<int()>& look) {
+    std::vector<int> seen;
+    send(true, key, false);
+    seen.push_back(look());
+    time += 660;
+    for (int repeat = 0; repeat < kRepeats; ++repeat, time += 40) {
+      const bool marked = repeat % 3 == 1;
+      send(false, key, marked);
+      send(true, key, marked);
+      seen.push_back(look());
+    }
+    send(false, key, false);
+    time += 150;
+    return seen;
+  };
+  // After the first press, 1; after each repeat, what is seen when the
+  // repeat does nothing.
+  const auto once = [](int unchanged) {
+    std::vector<int> seen(kRepeats + 1, unchanged);
+    seen.front() = 1;
+    return seen;
+  };
+
+  for (const auto& [key, flag] :
+       {std::pair{Qt::Key_T, &RequestedTrigger}, std::pair{Qt::Key_D, &DecibelMode},
+        std::pair{Qt::Key_P, &PeakHold}}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    EXPECT_EQ(hold(key, [flag = flag] { return *flag; }), once(1));
+    send(true, key, false);
+    EXPECT_EQ(*flag, 0);
+    time += 30;
+    send(false, key, false);
+    time += 30;
+    send(true, key, false);
+    EXPECT_EQ(*flag, 1) << "a quick second press";
+    time += 30;
+    send(false, key, false);
+    time += 150;
+  }
+  // R clears the peaks, which then fill again while R is still down.
+  EXPECT_EQ(hold(Qt::Key_R,
+                 [] {
+                   const bool cleared = HeldPeaks.empty();
+                   HeldPeaks.assign(256, 50);
+                   return cleared ? 1 : 0;
+                 }),
+            once(0));
+  // M opens the readouts, which the user closes while M is still down.
+  EXPECT_EQ(hold(Qt::Key_M,
+                 [this] {
+                   const bool shown = ReadoutsShown();
+                   if (shown) Readouts()->close();
+                   return shown ? 1 : 0;
+                 }),
+            once(0));
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(InstrumentMenuTest, ChoicesAreRememberedForTheNextRun) {
   for (const QString& entry : {kTrigger, kDecibels, kPeakHold, QStringLiteral("Измерения…")}) {
     ASSERT_TRUE(ChooseInScreenMenu(entry)) << entry;
@@ -163,6 +248,56 @@ TEST_F(InstrumentMenuTest, ChoicesAreRememberedForTheNextRun) {
   EXPECT_FALSE(ReadoutsShown());
   EXPECT_EQ(Measuring, 0);
   EXPECT_TRUE(boxes.empty());
+}
+
+// Open when the program ends, by the power button, Ctrl+Q or the window
+// manager's close, the readouts come back at the next start, once the panel
+// is up, beside it. (Qt closes the windows left when the panel has gone.)
+TEST_F(InstrumentMenuTest, ReadoutsOpenAtTheEndComeBackWithThePanel) {
+  const std::pair<const char*, std::function<void()>> endings[] = {
+      {"power", [] { MainForm->SpeedButton2->click(); }},
+      {"Ctrl+Q", [] { QTest::keyClick(MainForm, Qt::Key_Q, Qt::ControlModifier); }},
+      {"the window manager's close", [] { MainForm->close(); }},
+  };
+  for (const auto& [how, end] : endings) {
+    SCOPED_TRACE(how);
+    MainForm->show();
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    QTest::keyClick(MainForm, Qt::Key_M);
+    ASSERT_TRUE(ReadoutsShown());
+    end();
+    ASSERT_FALSE(MainForm->isVisible());
+    QApplication::closeAllWindows();
+
+    TearDown();
+    WindowTest::SetUp();
+    EXPECT_FALSE(ReadoutsShown()) << "before the panel";
+    MainForm->show();
+    HandleMessages();
+    ASSERT_TRUE(ReadoutsShown());
+    EXPECT_FALSE(Readouts()->frameGeometry().intersects(MainForm->frameGeometry()));
+    Readouts()->close();
+    TearDown();
+    WindowTest::SetUp();
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Each time the readouts open, they open beside the panel where it is now:
+// not where they were last, which the panel may have moved onto.
+TEST_F(InstrumentMenuTest, ReadoutsOpenBesideThePanelWhereItIsNow) {
+  MainForm->show();
+  MainForm->move(0, 0);
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
+  ASSERT_TRUE(ReadoutsShown());
+  const QRect first = Readouts()->frameGeometry();
+  EXPECT_FALSE(first.intersects(MainForm->frameGeometry()));
+  Readouts()->close();
+  MainForm->move(first.topLeft());
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
+  EXPECT_FALSE(Readouts()->frameGeometry().intersects(MainForm->frameGeometry()))
+      << "the readouts opened over the panel";
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "tests/support/ScriptedWaveIn.h"
 #include "tests/support/WindowTest.h"
 
+// Sizes in failure messages.
+void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << "x" << size.height(); }
+
 namespace {
 
 class ReadoutsTest : public WindowTest {
@@ -130,6 +133,29 @@ TEST_F(ReadoutsTest, ShowTheNumbersOfTheBlocksMeasuredWhileOpen) {
   EXPECT_EQ(window->Value(ReadoutWindow::kFrequency)->text(), QStringLiteral("—"))
       << "opened again, it shows nothing from before";
   EXPECT_TRUE(boxes.empty());
+}
+
+// The window is as large as what it shows: larger with the clip mark, back
+// when the mark goes, smaller for the spectrum's fewer lines.
+TEST_F(ReadoutsTest, TheWindowFitsWhatItShows) {
+  ReadoutWindow* window = Open();
+  ASSERT_TRUE(window);
+  const auto shown = [&](double hertz, double amplitude) {
+    Blocks(12, hertz, amplitude);
+    window->Refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(window->size(), window->sizeHint()) << "the lines spread out or cut off";
+    return window->size();
+  };
+  const QSize plain = shown(1000, 16384);
+  const QSize clipped = shown(1000, 40000);
+  EXPECT_TRUE(window->ClipMark()->isVisibleTo(window));
+  EXPECT_GT(clipped.height(), plain.height());
+  EXPECT_EQ(shown(1000, 16384), plain) << "the clip mark gone";
+  MainForm->SpeedButton7->click();
+  EXPECT_LT(shown(1000, 16384).height(), plain.height()) << "the spectrum's three lines";
+  MainForm->SpeedButton7->click();
+  EXPECT_EQ(shown(1000, 16384), plain);
 }
 
 TEST_F(ReadoutsTest, RussianOnARussianSystem) {
