@@ -106,8 +106,8 @@ void FillGrams(double omega, std::size_t n, std::size_t harmonics, Half& even, H
   }
 }
 
-Trial Project(std::span<const std::int16_t> block, double sumOfSquares, double omega,
-              std::size_t harmonics) {
+template <class Samples>
+Trial Project(const Samples& block, double sumOfSquares, double omega, std::size_t harmonics) {
   const std::size_t n = block.size();
   Trial trial;
   trial.omega = omega;
@@ -140,7 +140,8 @@ Trial Project(std::span<const std::int16_t> block, double sumOfSquares, double o
 // optimal: J'r / |J|^2 with J the derivative of the fitted wave by the
 // frequency, projected off the columns (which re-solving them takes care
 // of). Not finite when the system is degenerate.
-double FrequencyStep(std::span<const std::int16_t> block, const Trial& at) {
+template <class Samples>
+double FrequencyStep(const Samples& block, const Trial& at) {
   const std::size_t n = block.size();
   const std::size_t harmonics = at.odd.size;
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
@@ -183,27 +184,20 @@ double FrequencyStep(std::span<const std::int16_t> block, const Trial& at) {
   return projected > 0.0 ? jr / projected : kNone;
 }
 
-}  // namespace
-
-std::int32_t HarmonicsBelowNyquist(double cyclesPerSample) {
-  const double below = 0.95 * 0.5 / cyclesPerSample;
-  if (!(below >= 1.0)) return 1;
-  return static_cast<std::int32_t>(std::min<double>(kMaxHarmonics, std::floor(below)));
-}
-
-WaveFit FitHarmonics(std::span<const std::int16_t> block, double cyclesPerSample,
-                     std::int32_t harmonics) {
+template <class Samples>
+WaveFit FitWave(const Samples& block, double cyclesPerSample, std::int32_t harmonics) {
   const std::size_t n = block.size();
   assert(n >= 16 && n % 2 == 0 && harmonics >= 1 && harmonics <= kMaxHarmonics);
   const auto count = static_cast<std::size_t>(harmonics);
   WaveFit fit;
   double sum = 0.0, sumOfSquares = 0.0;
-  for (const std::int16_t s : block) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double s = block[i];
     sum += s;
-    sumOfSquares += static_cast<double>(s) * s;
+    sumOfSquares += s * s;
   }
   const double dn = static_cast<double>(n);
-  // Both sums are exact integers.
+  // Of samples, both sums are exact integers.
   const double aboutMean = sumOfSquares - sum * sum / dn;
   if (!(aboutMean > 0.0)) return fit;
 
@@ -238,12 +232,50 @@ WaveFit FitHarmonics(std::span<const std::int16_t> block, double cyclesPerSample
   fit.offset = at.even.terms[0];
   fit.fundamental = std::hypot(at.even.terms[1], at.odd.terms[0]);
   fit.longRunMeanSquare = fit.offset * fit.offset;
+  fit.harmonics = harmonics;
   for (std::size_t h = 1; h <= count; ++h) {
+    fit.cosines[h - 1] = at.even.terms[h];
+    fit.sines[h - 1] = at.odd.terms[h - 1];
     fit.longRunMeanSquare +=
-        (at.even.terms[h] * at.even.terms[h] + at.odd.terms[h - 1] * at.odd.terms[h - 1]) / 2.0;
+        (fit.cosines[h - 1] * fit.cosines[h - 1] + fit.sines[h - 1] * fit.sines[h - 1]) / 2.0;
   }
   fit.blockMeanSquare = (sumOfSquares - residual) / dn;
   fit.residualMeanSquare = residual / dn;
   fit.share = std::clamp(1.0 - residual / aboutMean, 0.0, 1.0);
   return fit;
+}
+
+}  // namespace
+
+std::int32_t HarmonicsBelowNyquist(double cyclesPerSample) {
+  const double below = 0.95 * 0.5 / cyclesPerSample;
+  if (!(below >= 1.0)) return 1;
+  return static_cast<std::int32_t>(std::min<double>(kMaxHarmonics, std::floor(below)));
+}
+
+WaveFit FitHarmonics(std::span<const std::int16_t> block, double cyclesPerSample,
+                     std::int32_t harmonics) {
+  return FitWave(block, cyclesPerSample, harmonics);
+}
+
+WaveFit FitHarmonics(RealParts values, double cyclesPerSample, std::int32_t harmonics) {
+  return FitWave(values, cyclesPerSample, harmonics);
+}
+
+void WriteWave(const WaveFit& fit, std::size_t n, std::span<Complex> out) {
+  assert(out.size() > n && fit.harmonics >= 1 && fit.harmonics <= kMaxHarmonics);
+  const auto harmonics = static_cast<std::size_t>(fit.harmonics);
+  const double omega = 2.0 * std::numbers::pi * fit.cyclesPerSample;
+  Vector cosines{}, sines{};
+  const Rotation step(omega);
+  Rotation z(-omega * Middle(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    Harmonics(z, harmonics, cosines, sines);
+    double wave = fit.offset;
+    for (std::size_t h = 1; h <= harmonics; ++h) {
+      wave += fit.cosines[h - 1] * cosines[h] + fit.sines[h - 1] * sines[h];
+    }
+    out[i + 1] = Complex{wave, 0.0};
+    z.Advance(step);
+  }
 }

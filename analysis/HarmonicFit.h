@@ -6,8 +6,12 @@
 // half cycles; fitting them with it takes that away.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "analysis/Complex.h"
 
 // At most this many harmonics, the fundamental included: what a square wave
 // holds beyond the 16th carries 2.5 % of its power; what a block holds of
@@ -33,6 +37,12 @@ struct WaveFit {
   // Share of the block's power about its mean that the wave's harmonics hold,
   // 0 to 1: 1 for a clean periodic wave, a few hundredths for noise.
   double share = 0.0;
+  // The wave itself, its time t counted in samples from the block's middle:
+  // offset + the sum over h = 1 ... harmonics of cosines[h - 1] cos(h w t) +
+  // sines[h - 1] sin(h w t), w = 2 pi cyclesPerSample.
+  std::int32_t harmonics = 0;
+  std::array<double, kMaxHarmonics> cosines{};
+  std::array<double, kMaxHarmonics> sines{};
 };
 
 // The largest number of harmonics, up to kMaxHarmonics, that all lie below
@@ -48,3 +58,19 @@ std::int32_t HarmonicsBelowNyquist(double cyclesPerSample);
 // samples, at least 16. Pure: allocates nothing.
 WaveFit FitHarmonics(std::span<const std::int16_t> block, double cyclesPerSample,
                      std::int32_t harmonics);
+
+// Real values taken for a block's samples: the real parts of work[1] ...
+// work[count], addressed from 1 as FFT's array.
+struct RealParts {
+  std::span<const Complex> work;
+  std::size_t count = 0;
+  std::size_t size() const { return count; }
+  double operator[](std::size_t i) const { return work[i + 1].Re; }
+};
+// The same fit of such values, as of a wave that WriteWave wrote.
+WaveFit FitHarmonics(RealParts values, double cyclesPerSample, std::int32_t harmonics);
+
+// The fitted wave at each of the n samples of its block, into the real parts
+// of out[1] ... out[n] (addressed from 1, as FFT takes them), the imaginary
+// parts zero. out: at least n + 1 elements.
+void WriteWave(const WaveFit& fit, std::size_t n, std::span<Complex> out);

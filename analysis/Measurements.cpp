@@ -1,11 +1,12 @@
 // The block's own extremes and power, corrected by its fitted sinusoid where
-// one dominates.
+// one dominates, and that wave's frequency where it is all the block holds.
 #include "analysis/Measurements.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "analysis/OneWave.h"
 #include "analysis/StrongestSine.h"
 
 namespace {
@@ -59,11 +60,15 @@ BlockMeasurement MeasureBlock(std::span<const std::int16_t> block, std::uint32_t
     if (periodic.found && periodic.residualMeanSquare < kShaped * sine.residualMeanSquare) {
       const double cycles = sine.cyclesPerSample * static_cast<double>(block.size());
       const double drift = std::fabs(periodic.cyclesPerSample / sine.cyclesPerSample - 1.0);
-      if (cycles < kLeastCycles || drift > kHarmonicDrift) return m;
+      if (cycles < kLeastCycles || drift > kHarmonicDrift ||
+          !IsTheBlocksWave(block.size(), periodic, sine, work)) {
+        return m;
+      }
       wave = periodic;
     }
   }
-  m.hasTone = wave.share >= kToneShare && wave.fundamental >= 1.0;
+  m.hasTone = wave.share >= kToneShare && wave.fundamental >= 1.0 &&
+              (pure || !HoldsAnotherTone(block, wave, work));
   if (!m.hasTone) return m;
   m.frequencyHz = wave.cyclesPerSample * sampleRateHz;
   m.amplitude = wave.fundamental;

@@ -19,7 +19,8 @@ struct BlockMeasurement {
   double meanSquare = 0.0;
   // A periodic wave (a sine, or a wave with harmonics and at least a cycle
   // and a half in the block) holds at least half of the block's power about
-  // its mean. Noise, silence and DC hold none.
+  // its mean, and no other tone within 20 dB of it is there (OneWave.h).
+  // Noise, silence, DC and tones together hold none.
   bool hasTone = false;
   double frequencyHz = 0.0;  // of its fundamental, when hasTone
   double amplitude = 0.0;    // peak of its fundamental, sample units, when hasTone

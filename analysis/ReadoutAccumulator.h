@@ -11,7 +11,10 @@
 
 struct Readout {
   std::int32_t blocks = 0;  // blocks combined; 0: nothing to show
-  // At least half of the blocks hold a tone; the values below are its.
+  // At least half of the blocks hold one and the same tone, steady in
+  // frequency and level; the values below are its. Where the blocks hold
+  // different tones (a chord, tones close together that beat) there is none,
+  // since their median would be a frequency of none of them.
   bool hasFrequency = false;
   double frequencyHz = 0.0;
   double periodMs = 0.0;
@@ -34,20 +37,20 @@ class ReadoutAccumulator {
   void Clear();
 
  private:
-  // Medians are taken over the newest kCapacity values: far more than the
-  // 43 blocks of a quarter second at 44100/s.
-  static constexpr std::size_t kCapacity = 256;
-  struct Newest {
-    std::array<double, kCapacity> values{};
-    std::size_t count = 0;  // added, of which the newest kCapacity are kept
-    void Add(double value);
-    double Median() const;
+  // What the medians need of a block.
+  struct Kept {
+    bool hasTone = false;
+    bool pureSine = false;
+    double frequencyHz = 0.0;
+    double amplitude = 0.0;
   };
-  Newest frequencies_;
-  Newest sineAmplitudes_;
+  // Medians and shares are taken over the newest kCapacity blocks: far more
+  // than the 43 blocks of a quarter second at 44100/s.
+  static constexpr std::size_t kCapacity = 256;
+  std::array<Kept, kCapacity> kept_{};
+  std::size_t added_ = 0;  // blocks added, of which the newest kCapacity are kept
   std::int32_t blocks_ = 0;
   double meanSquareSum_ = 0.0;
-  double toneSquareSum_ = 0.0;
   std::int16_t minimum_ = 0;
   std::int16_t maximum_ = 0;
   bool clipped_ = false;

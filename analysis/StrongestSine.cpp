@@ -3,6 +3,7 @@
 // fundamental alone.
 #include "analysis/StrongestSine.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
@@ -19,7 +20,7 @@ namespace {
 // and the Dirichlet sums of cos(omega t) and cos(2 omega t) over the centred
 // times have closed forms; the rest comes by rotation from one step to the
 // next, a few flops per grid point.
-double GridPeak(std::span<const Complex> work, std::size_t n, double sum) {
+GridSine GridPeak(std::span<const Complex> work, std::size_t n, double sum) {
   const std::size_t points = 4 * n;
   const double dn = static_cast<double>(n);
   const double step = 2.0 * std::numbers::pi / static_cast<double>(points);
@@ -55,22 +56,28 @@ double GridPeak(std::span<const Complex> work, std::size_t n, double sum) {
       bestOmega = step * static_cast<double>(k);
     }
   }
-  return bestOmega;
+  // The offset alone holds sum^2 / n of it.
+  return {bestOmega / (2.0 * std::numbers::pi), std::max(0.0, best - sum * sum / dn)};
 }
 
 }  // namespace
 
-WaveFit FitStrongestSine(std::span<const std::int16_t> block, std::span<Complex> work) {
-  const std::size_t n = block.size();
+GridSine StrongestOnGrid(std::size_t n, std::span<Complex> work) {
   const std::size_t points = 4 * n;
   assert(n >= 16 && n % 2 == 0 && work.size() == points + 1);
   double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    sum += block[i];
-    work[i + 1] = Complex{static_cast<double>(block[i]), 0.0};
+  for (std::size_t i = 1; i <= n; ++i) {
+    sum += work[i].Re;
+    work[i].Im = 0.0;
   }
-  for (std::size_t i = n; i < points; ++i) work[i + 1] = Complex{0.0, 0.0};
+  for (std::size_t i = n + 1; i <= points; ++i) work[i] = Complex{0.0, 0.0};
   FFT(work.data(), static_cast<std::int32_t>(points));
-  const double omega = GridPeak(work, n, sum);
-  return FitHarmonics(block, omega / (2.0 * std::numbers::pi), 1);
+  return GridPeak(work, n, sum);
+}
+
+WaveFit FitStrongestSine(std::span<const std::int16_t> block, std::span<Complex> work) {
+  const std::size_t n = block.size();
+  assert(work.size() > n);
+  for (std::size_t i = 0; i < n; ++i) work[i + 1].Re = block[i];
+  return FitHarmonics(block, StrongestOnGrid(n, work).cyclesPerSample, 1);
 }

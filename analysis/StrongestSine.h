@@ -20,3 +20,15 @@
 // below a quarter cycle per block are not searched. The result describes
 // one harmonic, the sinusoid itself. Pure: allocates nothing.
 WaveFit FitStrongestSine(std::span<const std::int16_t> block, std::span<Complex> work);
+
+// The grid search alone, of any real values: the sinusoid with an offset
+// that holds the most of them on the same grid, and how much it holds.
+struct GridSine {
+  double cyclesPerSample = 0.0;
+  // The sum of squares about the values' mean that it holds: about
+  // n * amplitude^2 / 2 for a sinusoid of that peak amplitude.
+  double sumOfSquares = 0.0;
+};
+// n: as block.size() above. The values are the real parts of work[1] ...
+// work[n]; work is as above, and the rest of it is overwritten.
+GridSine StrongestOnGrid(std::size_t n, std::span<Complex> work);

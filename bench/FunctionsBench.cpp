@@ -26,11 +26,12 @@ namespace {
 constexpr int kHeight = 177;
 constexpr std::uint32_t kRate = 44100;
 
-enum Wave { kSine1kHz, kSine100Hz, kSquare, kNoise, kSilence };
+enum Wave { kSine1kHz, kSine100Hz, kSquare, kTwoTones, kNoise, kSilence };
 
 // Samples at 44100/s: sines of 1 kHz and 100 Hz (0.58 cycle per block) at
 // a tenth of full scale, a band-limited 1 kHz square wave (the readouts fit
-// its harmonics), full-scale noise, and silence.
+// its harmonics), 440 Hz and 1 kHz together (the readouts look for the
+// second tone), full-scale noise, and silence.
 std::vector<std::int16_t> Samples(Wave wave, std::size_t count) {
   std::vector<std::int16_t> samples(count);
   std::mt19937 random(7);
@@ -49,6 +50,10 @@ std::vector<std::int16_t> Samples(Wave wave, std::size_t count) {
         for (std::uint32_t h = 1; h * 1000 < kRate / 2; h += 2) {
           v += 3000 * 4 / std::numbers::pi / h * std::sin(2 * std::numbers::pi * h * 1000.0 * t);
         }
+        break;
+      case kTwoTones:
+        v = 3000 *
+            (std::sin(2 * std::numbers::pi * 440 * t) + std::sin(2 * std::numbers::pi * 1000 * t));
         break;
       case kNoise:
         v = noise(random);
@@ -148,6 +153,7 @@ BENCHMARK_CAPTURE(Trigger, silence, kSilence)->Apply(Configure);
 BENCHMARK_CAPTURE(Measure, sine_1kHz, kSine1kHz)->Apply(Configure);
 BENCHMARK_CAPTURE(Measure, sine_100Hz, kSine100Hz)->Apply(Configure);
 BENCHMARK_CAPTURE(Measure, square_1kHz, kSquare)->Apply(Configure);
+BENCHMARK_CAPTURE(Measure, two_tones, kTwoTones)->Apply(Configure);
 BENCHMARK_CAPTURE(Measure, noise, kNoise)->Apply(Configure);
 BENCHMARK_CAPTURE(Measure, silence, kSilence)->Apply(Configure);
 BENCHMARK(ReadoutOfAnInterval)->Apply(Configure);

@@ -61,14 +61,30 @@ void Measure() {
   Readouts.Add(MeasureBlock(capture, SampleRate, MeasureWork));
 }
 
-void HoldSpectrumPeaks() {
+// Holds the spectrum of each screen-wide part of the capture, so a sound
+// too short to reach the shown part is held too. The shown part comes last
+// and stays the frame drawn; the others are turned into spectra in place,
+// like it, since nothing reads them after the measurement. False when there
+// is no work array.
+bool HoldSpectrumPeaks(std::int32_t gainPosition) {
   const PeakHoldBasis basis{SpectrumMode, SampleRate, GainDivisor, DecibelMode, AppliedSource};
   if (HeldPeaks.size() != Width() || basis != HeldPeaksBasis) {
     HeldPeaks.resize(Width());
     ClearPeaks(HeldPeaks);
     HeldPeaksBasis = basis;
   }
+  // In spectrum mode the shown part is the newest, so the parts before it
+  // fill the rest of the capture.
+  const std::span<std::int16_t> before(SampleData,
+                                       static_cast<std::size_t>(BlockSamples - SampleData));
+  for (std::size_t start = 0; start + Width() <= before.size(); start += Width()) {
+    const std::span<std::int16_t> part = before.subspan(start, Width());
+    if (!MakeSpectrumFrame(part, DecibelMode, gainPosition)) return false;
+    HoldPeaks(HeldPeaks, part);
+  }
+  if (!MakeSpectrumFrame(Shown(), DecibelMode, gainPosition)) return false;
   HoldPeaks(HeldPeaks, Shown());
+  return true;
 }
 
 }  // namespace
@@ -96,9 +112,7 @@ bool TMainForm::RunBlockFunctions() {
     HeldPeaks.clear();
     return false;
   }
-  if (!MakeSpectrumFrame(Shown(), DecibelMode, TrackBar1->value())) return false;
-  HoldSpectrumPeaks();
-  return true;
+  return HoldSpectrumPeaks(TrackBar1->value());
 }
 
 void TMainForm::KeepForDrawing(bool framed) {

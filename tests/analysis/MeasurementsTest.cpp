@@ -26,19 +26,20 @@ constexpr std::uint32_t kRates[] = {44100, 32000, 22050, 16000, 11025, 8000, 600
 // random start, rounded to 16 bits and clipped as a converter would.
 using Signal = std::function<double(double seconds)>;
 
+// block: 256 samples, or a trigger capture of 512.
 Readout ReadQuarterSecond(const Signal& signal, std::uint32_t rate, double noise,
-                          std::mt19937& random) {
+                          std::mt19937& random, std::size_t size = kBlock) {
   // The blocks of a quarter second, at least 5 (a quarter second at 6000/s
   // holds 5.9).
-  const std::size_t blocks = std::max<std::size_t>(5, rate / 4 / kBlock);
+  const std::size_t blocks = std::max<std::size_t>(5, rate / 4 / size);
   std::normal_distribution<double> hiss(0.0, noise);
   std::uniform_real_distribution<double> start(0.0, 1.0);
-  std::vector<Complex> work(4 * kBlock + 1);
-  std::vector<std::int16_t> block(kBlock);
+  std::vector<Complex> work(4 * size + 1);
+  std::vector<std::int16_t> block(size);
   ReadoutAccumulator readout;
   for (std::size_t b = 0; b < blocks; ++b) {
     const double t0 = start(random);
-    for (std::size_t i = 0; i < kBlock; ++i) {
+    for (std::size_t i = 0; i < size; ++i) {
       const double v = std::round(signal(t0 + static_cast<double>(i) / rate) + hiss(random));
       block[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
     }
@@ -213,6 +214,96 @@ TEST(Readout, EdgeCases) {
   }
 }
 
+// A wave whose harmonics fold back from above the Nyquist frequency, as
+// that of a program's square wave does, is still one wave: from a tenth of
+// the rate to just under a quarter, where its third harmonic folds back 10
+// dB below it.
+TEST(Readout, ReadsWavesWhoseHarmonicsFoldBack) {
+  std::mt19937 random(31);
+  const std::pair<const char*, std::function<double(double hz, double t)>> waves[] = {
+      {"square", [](double hz, double t) { return Square(8000, hz, t); }},
+      {"sawtooth", [](double hz, double t) { return 16000 * (std::fmod(hz * t, 1.0) - 0.5); }},
+      {"sine clipped at both rails",
+       [](double hz, double t) { return 1.5 * 32767 * std::sin(2 * std::numbers::pi * hz * t); }},
+  };
+  for (const std::uint32_t rate : kRates) {
+    for (const auto& [name, wave] : waves) {
+      for (const double share : {0.1, 0.15, 0.24}) {
+        const double hz = share * rate;
+        SCOPED_TRACE(testing::Message() << rate << "/s, " << hz << " Hz " << name);
+        const Readout r =
+            ReadQuarterSecond([&wave, hz](double t) { return wave(hz, t); }, rate, 0.5, random);
+        ASSERT_TRUE(r.hasFrequency);
+        EXPECT_NEAR(r.frequencyHz, hz, 0.002 * hz);
+      }
+    }
+  }
+}
+
+// The readout shows the frequency of one periodic wave, or "—": tones
+// together, as in a chord, show "—" where another is within 20 dB of the
+// strongest, tones that beat too; a tone over 20 dB below the wave, or
+// noise, does not keep the wave from reading. A frequency of none of them
+// (the median of blocks that read one tone or the other, or a wave between
+// tones near a harmonic) is never shown. At every rate, for blocks and for
+// trigger captures.
+TEST(Readout, TonesTogetherReadOneWaveOrNothing) {
+  struct Tone {
+    double hz;
+    double amplitude;
+  };
+  struct Mixture {
+    const char* name;
+    std::vector<Tone> tones;  // the strongest first
+    double noise;             // standard deviation, sample units
+    bool reads;               // the strongest tone's frequency; else "—"
+  };
+  const Mixture mixtures[] = {
+      {"440 and 1000 Hz at half scale", {{440, 16384}, {1000, 16384}}, 0.5, false},
+      {"440 and 1000 Hz 6 dB below", {{440, 16384}, {1000, 8192}}, 0.5, false},
+      {"1000 and 440 Hz 12 dB below", {{1000, 16384}, {440, 4106}}, 0.5, false},
+      {"a fifth, 1000 and 1500 Hz", {{1000, 10000}, {1500, 10000}}, 0.5, false},
+      {"440 and 900 Hz 6 dB below, near the 2nd harmonic", {{440, 10000}, {900, 5000}}, 0.5, false},
+      {"440 and 1340 Hz 10 dB below, near the 3rd harmonic",
+       {{440, 10000}, {1340, 3162}},
+       0.5,
+       false},
+      {"440 and 470 Hz, beating", {{440, 10000}, {470, 10000}}, 0.5, false},
+      {"440 and 470 Hz 6 dB below, beating", {{440, 10000}, {470, 5000}}, 0.5, false},
+      {"C major chord", {{261.63, 8000}, {329.63, 8000}, {392.00, 8000}}, 0.5, false},
+      {"A major chord", {{440.00, 8000}, {554.37, 8000}, {659.26, 8000}}, 0.5, false},
+      {"440 and 1000 Hz 26 dB below", {{440, 16384}, {1000, 820}}, 0.5, true},
+      {"1000 and 440 Hz 26 dB below", {{1000, 16384}, {440, 820}}, 0.5, true},
+      {"1000 Hz and its 2nd harmonic 10 dB below", {{1000, 10000}, {2000, 3162}}, 0.5, true},
+      {"440 Hz 20 dB above noise", {{440, 4243}}, 300, true},
+      {"440 Hz 10 dB above noise", {{440, 4243}}, 949, true},
+  };
+  std::mt19937 random(37);
+  for (const Mixture& mix : mixtures) {
+    const Signal signal = [&mix](double t) {
+      double v = 0;
+      for (const Tone& tone : mix.tones) {
+        v += tone.amplitude * std::sin(2 * std::numbers::pi * tone.hz * t + tone.hz);
+      }
+      return v;
+    };
+    const double hz = mix.tones.front().hz;
+    for (const std::uint32_t rate : kRates) {
+      for (const std::size_t size : {kBlock, 2 * kBlock}) {
+        for (int interval = 0; interval < 2; ++interval) {
+          SCOPED_TRACE(testing::Message() << mix.name << ", " << rate << "/s, " << size
+                                          << " samples, interval " << interval);
+          const Readout r = ReadQuarterSecond(signal, rate, mix.noise, random, size);
+          EXPECT_EQ(r.hasFrequency, mix.reads) << r.frequencyHz << " Hz";
+          if (r.hasFrequency) {
+            EXPECT_NEAR(r.frequencyHz, hz, std::max(0.002 * hz, 1.0));
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Readout, NoiseHasNoFrequency) {
   std::mt19937 random(9);
   for (const std::uint32_t rate : kRates) {
@@ -243,6 +334,57 @@ TEST(Readout, CombinesBlocksByMedianAndMajority) {
     readout.Add(tone);
   }
   EXPECT_EQ(readout.Result().frequencyHz, 441.0);
+}
+
+// Blocks that read different tones, or one tone at a level that rises and
+// falls, are no one wave: their median (here the 719.8 Hz of 439.6 and 1000
+// Hz) would be a frequency of none. A tone that most blocks agree on, to
+// 0.5 % or 2 Hz of the median and 5 % of its level, reads as the median of
+// those blocks.
+TEST(Readout, BlocksReadOneToneOrNone) {
+  struct Run {
+    double hz;
+    double amplitude;
+    int blocks;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Run> runs;
+    bool hasFrequency;
+    double frequencyHz;
+  };
+  const Case cases[] = {
+      {"two tones, as many blocks each", {{439.6, 8000, 22}, {1000, 8000, 22}}, false, 0},
+      {"two tones, one in just over half the blocks",
+       {{439.6, 8000, 23}, {1000, 8000, 21}},
+       true,
+       439.6},
+      {"three tones", {{261.6, 8000, 15}, {329.6, 8000, 15}, {392, 8000, 15}}, false, 0},
+      {"a tone in most blocks", {{440, 8000, 30}, {1000, 8000, 13}}, true, 440},
+      {"within 0.5 % of their median", {{1000, 8000, 11}, {1009.9, 8000, 11}}, true, 1004.95},
+      {"further", {{1000, 8000, 11}, {1010.1, 8000, 11}}, false, 0},
+      {"within 2 Hz at 100 Hz", {{100, 8000, 11}, {103.9, 8000, 11}}, true, 101.95},
+      {"further at 100 Hz", {{100, 8000, 11}, {104.1, 8000, 11}}, false, 0},
+      {"within 5 % in level", {{440, 8000, 11}, {440, 8780, 11}}, true, 440},
+      {"further in level", {{440, 8000, 11}, {440, 8880, 11}}, false, 0},
+      {"a level that beats", {{455, 2000, 11}, {455, 8000, 11}, {455, 14000, 11}}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadoutAccumulator readout;
+    BlockMeasurement block;
+    block.hasTone = true;
+    for (const Run& run : c.runs) {
+      block.frequencyHz = run.hz;
+      block.amplitude = run.amplitude;
+      for (int i = 0; i < run.blocks; ++i) readout.Add(block);
+    }
+    const Readout r = readout.Result();
+    EXPECT_EQ(r.hasFrequency, c.hasFrequency) << r.frequencyHz;
+    if (c.hasFrequency) {
+      EXPECT_NEAR(r.frequencyHz, c.frequencyHz, 1e-9);
+    }
+  }
 }
 
 }  // namespace

@@ -155,6 +155,51 @@ TEST_F(BlockPhasesTest, TriggeredSpectrumShowsTheNewestSamples) {
   EXPECT_GT(TopRow(picture, 64, TraceColor), 160);
 }
 
+// A trigger capture is two screens and the spectrum shows the newer one; a
+// sound in the older one alone is held all the same, on either scale. The
+// older screen is turned into a spectrum for the held peaks, not drawn.
+TEST_F(BlockPhasesTest, PeakHoldSeesTheWholeTriggerCapture) {
+  RequestedTrigger = 1;
+  MainForm->TrackBar1->setValue(2);
+  MainForm->SpeedButton7->click();
+  ASSERT_TRUE(ChooseInScreenMenu(kPeakHold));
+  PressStartStop();
+  struct Case {
+    const char* name;
+    std::size_t from;  // where in the capture the burst of bin 64 starts
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"the whole older screen", 0, 256},
+      {"a burst of 64 samples at the capture's start", 0, 64},
+      {"a burst of 64 samples just before the shown screen", 192, 64},
+  };
+  for (const bool decibels : {false, true}) {
+    if (decibels) {
+      ASSERT_TRUE(ChooseInScreenMenu(kDecibels));
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (decibels ? ", decibels" : ", linear"));
+      ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Сбросить пики")));
+      // The newer screen holds a steady tone of bin 32.
+      std::vector<std::int16_t> capture = Sine(512, 32, 8000, 0);
+      std::fill(capture.begin(), capture.begin() + 256, std::int16_t{0});
+      const auto burst = Sine(c.length, 16, 16000);
+      std::copy(burst.begin(), burst.end(), capture.begin() + static_cast<std::ptrdiff_t>(c.from));
+      const QImage picture = Shows(capture);
+      ASSERT_EQ(ShownFrom(), 256);
+      // Rows above 150 are well off the zero row. On the zero row the trace
+      // may be under a dot.
+      const int burstTrace = TopRow(picture, 64, TraceColor);
+      EXPECT_TRUE(burstTrace == -1 || burstTrace > 150) << "the burst is shown at " << burstTrace;
+      EXPECT_LT(TopRow(picture, 32, TraceColor), 150) << "the newer screen is";
+      EXPECT_LT(TopRow(picture, 64, PeakHoldColor), 150) << "but the burst's peak is held";
+      EXPECT_LT(TopRow(picture, 32, PeakHoldColor), 150) << "and the shown tone's";
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 // Levels below 0 dBFS, down from the top row in proportion; silence on the
 // zero row. The gain track bar sets the depth: 20 dB at its top, 5 dB more
 // a step, 120 at its bottom.
