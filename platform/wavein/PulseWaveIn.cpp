@@ -55,6 +55,7 @@ struct PulseWaveInService::Device {
   bool started = false;
   bool corked = false;
   bool addedSinceCheck = false;
+  bool emptyAtCheck = false;  // no buffer queued at the last check
   bool suspended = false;         // as last logged
   std::uint64_t arrivedSeen = 0;  // the handoff's count at the last check
   std::chrono::steady_clock::time_point lastArrival{};
@@ -319,11 +320,16 @@ void PulseWaveInService::CheckDevices() {
   bool anyWatched = false;
   for (auto& [handle, device] : devices_) {
     if (!device->started || device->corked || device->queue.Lost()) continue;
-    if (device->queue.Empty() && !device->addedSinceCheck) {
+    const bool empty = device->queue.Empty();
+    const bool leftEmpty = empty && device->emptyAtCheck && !device->addedSinceCheck;
+    device->emptyAtCheck = empty;
+    if (leftEmpty) {
       // Left without a buffer for a whole period, as the capture cycle
       // leaves it after Stop: the server stops recording for it, so the
       // source may go to sleep and no one sees it in use. The next buffer
-      // records again.
+      // records again. (Empty at one check only, it may be a window thread
+      // that was busy for a while and has its buffer's notification still
+      // to handle.)
       device->corked = true;
       device->stream->Cork(true);
       Deliver(*device);  // the history takes no more
