@@ -95,7 +95,7 @@ void PulseCaptureStream::OnRead(pa_stream* stream, std::size_t, void* self) {
     // No data but a length is a hole in the stream: samples the server lost.
     const bool wake =
         data ? capture->handoff_.Append(std::span(static_cast<const std::byte*>(data), bytes))
-             : capture->handoff_.NoteLoss();
+             : capture->handoff_.NoteLoss(bytes);
     pa_stream_drop(stream);
     if (wake) capture->wake_();
   }
@@ -134,6 +134,14 @@ void PulseCaptureStream::FitFragment(std::uint32_t bytes) {
 void PulseCaptureStream::Cork(bool corked) {
   const pulse::LoopLock lock(connection_->Loop());
   if (!stream_ || pa_stream_get_state(stream_.get()) != PA_STREAM_READY) return;
+  // The server keeps what it recorded since its last fragment went out, and
+  // would send it first after the cork: the start of a new stretch joined
+  // to the end of the old one. Dropped instead.
+  if (!corked) {
+    if (pa_operation* flushed = pa_stream_flush(stream_.get(), nullptr, nullptr)) {
+      pa_operation_unref(flushed);
+    }
+  }
   if (pa_operation* asked = pa_stream_cork(stream_.get(), corked ? 1 : 0, nullptr, nullptr)) {
     pa_operation_unref(asked);
   }

@@ -35,7 +35,8 @@ class PulseCaptureStream {
   void FitFragment(std::uint32_t bytes);
 
   // Window thread. Pauses recording (the server then counts the source as
-  // unused), or resumes it. Does not wait for the answer.
+  // unused), or resumes it with what the server recorded after the pause
+  // only. Does not wait for the answer.
   void Cork(bool corked);
 
   struct Timing {

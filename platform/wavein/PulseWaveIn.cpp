@@ -43,12 +43,19 @@ QEvent::Type WakeEventType() {
 struct PulseWaveInService::Device {
   Device(HWAVEIN handle, HWND window) : queue(handle, window) {}
 
+  // The stream index of arrived's first sample.
+  std::uint64_t ArrivedStart() const {
+    return handoff.ArrivedEnd() - arrived.size() / sizeof(std::int16_t);
+  }
+
   WaveInQueue queue;
   SampleHandoff handoff;
+  SampleHistory history;
   std::vector<std::byte> arrived;  // collected samples not yet in a buffer
   bool started = false;
   bool corked = false;
   bool addedSinceCheck = false;
+  bool emptyAtCheck = false;  // no buffer queued at the last check
   bool suspended = false;         // as last logged
   std::uint64_t arrivedSeen = 0;  // the handoff's count at the last check
   std::chrono::steady_clock::time_point lastArrival{};
@@ -219,7 +226,7 @@ MMRESULT PulseWaveInService::Stop(HWAVEIN handle) {
   device->started = false;
   Deliver(*device);  // keeps what came while input ran, takes no more
   if (!device->arrived.empty()) {
-    device->queue.ReturnHead(device->arrived);
+    device->queue.ReturnHead(device->arrived, device->ArrivedStart());
     device->arrived.clear();
   }
   return MMSYSERR_NOERROR;
@@ -230,7 +237,7 @@ MMRESULT PulseWaveInService::Reset(HWAVEIN handle) {
   if (!device) return MMSYSERR_INVALHANDLE;
   device->started = false;
   Deliver(*device);
-  device->queue.ReturnAll(device->arrived);
+  device->queue.ReturnAll(device->arrived, device->ArrivedStart());
   device->arrived.clear();
   return MMSYSERR_NOERROR;
 }
@@ -243,6 +250,17 @@ MMRESULT PulseWaveInService::Close(HWAVEIN handle) {
   return MMSYSERR_NOERROR;
 }
 
+const SampleHistory* PulseWaveInService::History(HWAVEIN handle) {
+  const Device* device = Find(handle);
+  return device ? &device->history : nullptr;
+}
+
+std::optional<std::uint64_t> PulseWaveInService::HistoryIndex(HWAVEIN handle,
+                                                              const WAVEHDR* header) {
+  const Device* device = Find(handle);
+  return device ? device->queue.HistoryIndex(header, device->handoff.HistoryStart()) : std::nullopt;
+}
+
 std::optional<PulseCaptureStream::Timing> PulseWaveInService::StreamTiming(HWAVEIN handle) {
   Device* device = Find(handle);
   if (!device) return std::nullopt;
@@ -250,12 +268,18 @@ std::optional<PulseCaptureStream::Timing> PulseWaveInService::StreamTiming(HWAVE
 }
 
 void PulseWaveInService::Deliver(Device& device) {
-  device.handoff.Collect(device.arrived, device.started ? device.queue.CapacityBytes() : 0,
-                         device.queue.HeadBytes());
+  // The history takes every sample while input runs; a corked stream sends
+  // none, and what it sends after is not joined to what came before.
+  device.handoff.Collect(device.arrived, device.history,
+                         {.wantedBytes = device.started ? device.queue.CapacityBytes() : 0,
+                          .wakeAtBytes = device.queue.HeadBytes(),
+                          .keepHistory = device.started && !device.corked});
+  const std::uint64_t arrivedStart = device.ArrivedStart();
   std::size_t used = 0;
   while (!device.queue.Empty() && device.arrived.size() - used >= device.queue.HeadBytes()) {
     const std::size_t bytes = device.queue.HeadBytes();
-    device.queue.ReturnHead(std::span(device.arrived).subspan(used, bytes));
+    device.queue.ReturnHead(std::span(device.arrived).subspan(used, bytes),
+                            arrivedStart + used / sizeof(std::int16_t));
     if (BlockLatency::On()) BlockLatency::Program().BlockReturned(device.handoff.HeadFilledAt());
     used += bytes;
   }
@@ -296,13 +320,19 @@ void PulseWaveInService::CheckDevices() {
   bool anyWatched = false;
   for (auto& [handle, device] : devices_) {
     if (!device->started || device->corked || device->queue.Lost()) continue;
-    if (device->queue.Empty() && !device->addedSinceCheck) {
+    const bool empty = device->queue.Empty();
+    const bool leftEmpty = empty && device->emptyAtCheck && !device->addedSinceCheck;
+    device->emptyAtCheck = empty;
+    if (leftEmpty) {
       // Left without a buffer for a whole period, as the capture cycle
       // leaves it after Stop: the server stops recording for it, so the
       // source may go to sleep and no one sees it in use. The next buffer
-      // records again.
+      // records again. (Empty at one check only, it may be a window thread
+      // that was busy for a while and has its buffer's notification still
+      // to handle.)
       device->corked = true;
       device->stream->Cork(true);
+      Deliver(*device);  // the history takes no more
       continue;
     }
     device->addedSinceCheck = false;

@@ -5,9 +5,13 @@
 // header is queued again, a failed reopen entered again from its own
 // message box).
 #include <QImage>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
+#include "platform/wavein/SampleHistory.h"
 #include "tests/capture/CaptureFixture.h"
+#include "tests/support/BlockWatch.h"
 
 namespace {
 
@@ -368,6 +372,88 @@ TEST_F(CaptureCycleTest, LossOfADeviceNoLongerCapturingIsIgnored) {
   ASSERT_TRUE(Fill(0)) << "the new device captures";
   Handle();
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+}
+
+// Every reopen gives a fresh history, never joined to the stream before
+// it: a Start after Stop, a new time base, a new source, the trigger
+// switched. Each block the handler sees is the run of the history that
+// waveInHistoryIndex names, held whole by the time the handler runs.
+TEST_F(CaptureCycleTest, EveryReopenStartsAFreshHistory) {
+  constexpr std::size_t kBetween = 300;  // samples recorded while no buffer is queued
+  const std::pair<const char*, std::function<void()>> reopens[] = {
+      {"Stop, then Start",
+       [&] {
+         Press();
+         ASSERT_TRUE(Fill(1));
+         Handle();
+         Press();
+       }},
+      {"a new time base",
+       [&] {
+         MainForm->TrackBar2->setValue(MainForm->TrackBar2->value() == 1 ? 2 : 1);
+         ASSERT_TRUE(Fill(1));
+         Handle();
+       }},
+      {"a new source",
+       [&] {
+         RequestedSource = RequestedSource.empty() ? "elsewhere" : "";
+         ASSERT_TRUE(Fill(1));
+         Handle();
+       }},
+      {"the trigger switched",
+       [&] {
+         RequestedTrigger = 1 - RequestedTrigger;
+         ASSERT_TRUE(Fill(1));
+         Handle();
+       }},
+  };
+  std::vector<std::optional<std::uint64_t>> indices;  // as the handler saw them
+  std::vector<std::uint64_t> heldAtHandler;
+  const BlockWatch watch(
+      MainForm,
+      [&](const TMessage&) {
+        indices.push_back(waveInHistoryIndex(WaveIn, WaveHeader));
+        const SampleHistory* history = waveInHistory(WaveIn);
+        heldAtHandler.push_back(history ? history->Total() : 0);
+      },
+      nullptr);
+
+  MainForm->TrackBar2->setValue(1);
+  Press();
+  for (const auto& [name, reopen] : reopens) {
+    SCOPED_TRACE(name);
+    const HWAVEIN before = WaveIn;
+    const std::uint64_t already = waveInHistory(WaveIn)->Total();
+    const std::vector<std::int16_t> between(kBetween, 1);
+    ASSERT_TRUE(sound.RecordBetweenBuffers(between));
+    ASSERT_TRUE(Fill(1));
+    indices.clear();
+    heldAtHandler.clear();
+    Handle();
+    ASSERT_EQ(indices.size(), 1u);
+    EXPECT_EQ(indices[0], already + kBetween) << "the block follows what came between buffers";
+    EXPECT_GE(heldAtHandler[0], already + kBetween + 256) << "the block whole in the history";
+
+    reopen();
+    ASSERT_NE(WaveIn, before) << "reopened";
+    Handle();  // the buffer the reopen's reset handed back
+    const SampleHistory* history = waveInHistory(WaveIn);
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->Total(), 0u) << "the new device's history begins empty";
+
+    // The new stream only: samples of 2, never the 1s of the stream before.
+    const std::vector<std::int16_t> fresh(kBetween, 2);
+    ASSERT_TRUE(sound.RecordBetweenBuffers(fresh));
+    ASSERT_TRUE(Fill(2));
+    indices.clear();
+    Handle();
+    ASSERT_EQ(indices.size(), 1u);
+    EXPECT_EQ(indices[0], kBetween);
+    std::vector<std::int16_t> held(kBetween + 256);
+    ASSERT_EQ(history->CopyLatest(held), held.size());
+    EXPECT_EQ(std::ranges::count(held, 2), std::ssize(held));
+    EXPECT_EQ(history->Total(), held.size());
+  }
 }
 
 }  // namespace

@@ -53,6 +53,16 @@ std::vector<std::vector<std::string>> ScriptCommands() {
 
 }  // namespace
 
+bool PrivatePulse::ForcePipeWireRate(int rateHz) {
+  const std::string log = dir_ + "/pw-metadata.log";
+  const std::vector<std::string> key = {"pw-metadata", "-n", "settings", "0", "clock.force-rate"};
+  std::vector<std::string> set = key;
+  set.push_back(std::to_string(rateHz));
+  if (!Run(set, daemonEnvironment_, log)) return false;
+  const auto readBack = Run(key, daemonEnvironment_, log);
+  return readBack && readBack->find("value:'" + std::to_string(rateHz) + "'") != std::string::npos;
+}
+
 bool PrivatePulse::StartPipeWire(Deadline deadline) {
   namespace fs = std::filesystem;
   const std::string run = dir_ + "/run", wireplumber = dir_ + "/wireplumber";
@@ -98,18 +108,10 @@ bool PrivatePulse::StartPipeWire(Deadline deadline) {
   if (!WaitFor("pipewire's socket", listening, deadline)) return false;
   if (!StartDaemon({"wireplumber"})) return false;
 
-  // The graph runs at the tone's rate whatever a client asks for, besides
-  // the configuration allowing no other: a graph at 48 kHz resamples the
-  // tone on its way in and out, and it comes back close, not exact.
-  const auto forced = [&] {
-    const std::string log = dir_ + "/pw-metadata.log";
-    const std::vector<std::string> key = {"pw-metadata", "-n", "settings", "0", "clock.force-rate"};
-    std::vector<std::string> set = key;
-    set.push_back("44100");
-    if (!Run(set, daemonEnvironment_, log)) return false;
-    const auto readBack = Run(key, daemonEnvironment_, log);
-    return readBack && readBack->find("value:'44100'") != std::string::npos;
-  };
+  // The graph runs at the tone's rate whatever a client asks for: a graph
+  // at 48 kHz resamples the tone on its way in and out, and it comes back
+  // close, not exact.
+  const auto forced = [&] { return ForcePipeWireRate(44100); };
   if (!WaitFor("the graph's clock at 44100 Hz", forced, deadline)) return false;
 
   const auto answers = [&] { return Answers(); };

@@ -49,6 +49,21 @@ void Restore(const char* name, bool had, const std::string& value) {
   }
 }
 
+// pacat playing raw mono 16-bit samples at `rateHz` into `sink` (the
+// default sink when empty), keeping `latencyMs` ahead.
+std::vector<std::string> Player(int rateHz, int latencyMs, const std::string& sink) {
+  std::vector<std::string> player = {"pacat",
+                                     "--playback",
+                                     "--raw",
+                                     "--rate=" + std::to_string(rateHz),
+                                     "--channels=1",
+                                     "--format=s16le",
+                                     "--latency-msec=" + std::to_string(latencyMs),
+                                     "--client-name=tarvisk-tone"};
+  if (!sink.empty()) player.push_back("--device=" + sink);
+  return player;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path);
   std::stringstream text;
@@ -88,6 +103,7 @@ PrivatePulse::PrivatePulse() {
 PrivatePulse::~PrivatePulse() {
   Stop(suspender_);
   StopTone();
+  for (auto& [source, recorder] : recorders_) Stop(recorder);
   // Newest first: clients of the graph before the graph.
   for (auto daemon = daemons_.rbegin(); daemon != daemons_.rend(); ++daemon) Stop(daemon->pid);
   if (!dir_.empty()) {
@@ -190,16 +206,7 @@ bool PrivatePulse::StartTone(Tone& tone, const std::string& sink, double frequen
   sox.insert(sox.end(), {"-c", "1", "-", "synth", std::to_string(seconds), "sine",
                          std::string(frequencyText.data(), written.ptr), "vol", "0.5"});
   tone.source = Spawn(sox, EnvironmentWith({}, {}), -1, pipeEnds[1], log);
-  std::vector<std::string> player = {"pacat",
-                                     "--playback",
-                                     "--raw",
-                                     "--rate=44100",
-                                     "--channels=1",
-                                     "--format=s16le",
-                                     "--latency-msec=10",
-                                     "--client-name=tarvisk-tone"};
-  if (!sink.empty()) player.push_back("--device=" + sink);
-  tone.player = Spawn(player, EnvironmentWith({}, {}), pipeEnds[0], -1, log);
+  tone.player = Spawn(Player(44100, 10, sink), EnvironmentWith({}, {}), pipeEnds[0], -1, log);
   close(pipeEnds[0]);
   close(pipeEnds[1]);
   if (tone.source < 0 || tone.player < 0) {
@@ -207,6 +214,53 @@ bool PrivatePulse::StartTone(Tone& tone, const std::string& sink, double frequen
     return false;
   }
   return true;
+}
+
+bool PrivatePulse::PlaySamplesInto(const std::string& sink, int rateHz,
+                                   std::span<const std::int16_t> samples) {
+  Tone& player = sinkTones_[sink];
+  StopTone(player);
+  const std::string path = dir_ + "/samples-" + sink + ".raw";
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size_bytes()));
+    if (!file) return false;
+  }
+  std::vector<std::string> argv = Player(rateHz, 1000, sink);
+  argv.push_back(path);
+  player.player = Spawn(argv, EnvironmentWith({}, {}), -1, -1, dir_ + "/tone.log");
+  return player.player > 0;
+}
+
+bool PrivatePulse::RecordFrom(const std::string& source, int rateHz) {
+  pid_t& recorder = recorders_[source];
+  Stop(recorder);
+  const std::string path = dir_ + "/recording-" + source + ".raw";
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file < 0) return false;
+  // Fragments of 20 ms, so the recording ends close to when it is ended.
+  recorder =
+      Spawn({"parec", "--raw", "--rate=" + std::to_string(rateHz), "--channels=1", "--format=s16le",
+             "--latency-msec=20", "--client-name=tarvisk-witness", "--device=" + source},
+            EnvironmentWith({}, {}), -1, file, dir_ + "/recording.log");
+  close(file);
+  return recorder > 0;
+}
+
+std::size_t PrivatePulse::RecordedSamples(const std::string& source) const {
+  std::error_code unknown;
+  const auto bytes = std::filesystem::file_size(dir_ + "/recording-" + source + ".raw", unknown);
+  return unknown ? 0 : static_cast<std::size_t>(bytes / sizeof(std::int16_t));
+}
+
+std::vector<std::int16_t> PrivatePulse::Recording(const std::string& source) {
+  Stop(recorders_[source]);
+  std::ifstream file(dir_ + "/recording-" + source + ".raw", std::ios::binary);
+  std::vector<std::int16_t> samples;
+  std::int16_t sample = 0;
+  while (file.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+  return samples;
 }
 
 void PrivatePulse::StopTone(Tone& tone) {
@@ -220,12 +274,12 @@ void PrivatePulse::StopTone() {
 }
 
 std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::string& description,
-                                         const std::string& properties) {
+                                         const std::string& properties, int rateHz) {
   // The arguments of the sink in private-pulse.pa.
   const std::string more = properties.empty() ? "" : " " + properties;
   const auto index =
-      Pactl({"load-module", "module-null-sink", "sink_name=" + name, "rate=44100", "channels=1",
-             "channel_map=mono",
+      Pactl({"load-module", "module-null-sink", "sink_name=" + name,
+             "rate=" + std::to_string(rateHz), "channels=1", "channel_map=mono",
              "sink_properties='device.description=\"" + description + "\"" + more + "'"});
   int module = -1;
   if (!index ||
@@ -241,6 +295,10 @@ std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::str
     return std::nullopt;
   }
   return module;
+}
+
+bool PrivatePulse::ForceGraphRate(int rateHz) {
+  return name_ != "pipewire" || ForcePipeWireRate(rateHz);
 }
 
 void PrivatePulse::Freeze() {

@@ -12,9 +12,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,15 +45,37 @@ class PrivatePulse {
   // The same into the sink named, beside the tone PlayTone plays; replaces a
   // tone already playing into that sink.
   bool PlayToneInto(const std::string& sink, double frequencyHz, int seconds);
-  void StopTone();  // every tone
+  // Plays `samples` once, at `rateHz`, into the sink named, beside the
+  // tones; replaces what plays into that sink already. The player keeps a
+  // second's worth ahead, so a loaded machine seldom starves it.
+  bool PlaySamplesInto(const std::string& sink, int rateHz, std::span<const std::int16_t> samples);
+  void StopTone();  // every tone and every player of samples
 
-  // Adds a mono null sink at 44100 samples/s, like the first one, and waits
+  // Records `source` at `rateHz` with a client of its own (parec), a
+  // witness of what the server delivers to any client, until Recording()
+  // ends it; replaces a recording of that source. Does not wait for the
+  // recording to begin.
+  bool RecordFrom(const std::string& source, int rateHz);
+  // Samples recorded from `source` so far.
+  std::size_t RecordedSamples(const std::string& source) const;
+  // Ends the recording of `source`; its samples.
+  std::vector<std::int16_t> Recording(const std::string& source);
+
+  // Adds a mono null sink, like the first one but at `rateHz`, and waits
   // until the server lists it; the server describes its monitor as
   // "Monitor of <description>". `properties` are more of its properties,
   // "key=value" separated by spaces. The index of its module, for
   // unload-module.
   std::optional<int> AddSink(const std::string& name, const std::string& description,
-                             const std::string& properties = "");
+                             const std::string& properties = "", int rateHz = 44100);
+
+  // PipeWire runs every graph at `rateHz`, whatever its streams ask for;
+  // 0 lets the graph of each sink run at the sink's rate, which lets
+  // several rates be recorded exactly at once (the rates the time base
+  // offers are allowed). From the start every graph runs at 44100, the
+  // sink's and the tones' rate. pulseaudio's sinks always run at their own
+  // rate: nothing to do.
+  bool ForceGraphRate(int rateHz);
 
   void Freeze();  // SIGSTOP: the server stalls, sockets stay open
   void Thaw();    // SIGCONT
@@ -80,6 +104,7 @@ class PrivatePulse {
   bool Start();
   bool StartPulseAudio(Deadline deadline);
   bool StartPipeWire(Deadline deadline);  // PipeWireServer.cpp
+  bool ForcePipeWireRate(int rateHz);     // PipeWireServer.cpp
   bool StartDaemon(std::vector<std::string> argv);
   // Polls `done` until it holds; fails, saying why in Error(), when the
   // deadline passes first or a daemon exits meanwhile.
@@ -102,9 +127,10 @@ class PrivatePulse {
   bool StartTone(Tone& tone, const std::string& sink, double frequencyHz, int seconds);
   void StopTone(Tone& tone);
 
-  pid_t suspender_ = -1;                   // SuspendAll's pasuspender
-  Tone tone_;                              // into the default sink
-  std::map<std::string, Tone> sinkTones_;  // into the sinks named
+  pid_t suspender_ = -1;                    // SuspendAll's pasuspender
+  Tone tone_;                               // into the default sink
+  std::map<std::string, Tone> sinkTones_;   // into the sinks named
+  std::map<std::string, pid_t> recorders_;  // by source
   bool ready_ = false;
   std::string error_;
   // The client environment before we changed it; restored at the end.

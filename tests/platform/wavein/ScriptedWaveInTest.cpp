@@ -1,10 +1,13 @@
-// The queue rules shared by both services, seen through the scripted one:
-// what the capture tests lean on must itself hold.
+// The queue rules shared by both services, and the history's, seen through
+// the scripted one: what the capture tests lean on must itself hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "platform/wavein/SampleHistory.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/MonoFormat.h"
 #include "tests/support/ScriptedWaveIn.h"
@@ -77,6 +80,42 @@ TEST_F(ScriptedWaveInTest, CompleteBufferNeedsInputStartedAndFillsTheHead) {
   EXPECT_EQ(header.dwBytesRecorded, 512U);
   ASSERT_TRUE(RunEventsUntil([&] { return window.messages.size() == 1; }, 1s));
   EXPECT_EQ(window.messages[0].LParam, reinterpret_cast<std::intptr_t>(&header));
+}
+
+// The history keeps the real service's rules: every sample recorded while
+// input runs, a block's index into it, a fresh start after a stop, and an
+// index only for a buffer handed back with samples and not queued since.
+TEST_F(ScriptedWaveInTest, HistoryKeepsEveryRecordedSampleAndRestartsAfterAStop) {
+  const HWAVEIN handle = OpenDevice();
+  std::array<std::int16_t, 256> samples{};
+  WAVEHDR header = Header(samples);
+  waveInPrepareHeader(handle, &header, sizeof header);
+  waveInAddBuffer(handle, &header, sizeof header);
+  const std::vector<std::int16_t> between(100, 5), block(256, 6);
+  const SampleHistory& history = *waveInHistory(handle);
+  EXPECT_FALSE(service.RecordBetweenBuffers(between)) << "input not started";
+
+  waveInStart(handle);
+  ASSERT_TRUE(service.RecordBetweenBuffers(between));
+  ASSERT_TRUE(service.CompleteBuffer(block));
+  EXPECT_EQ(history.Total(), 356U);
+  EXPECT_EQ(waveInHistoryIndex(handle, &header), 100U);
+  std::vector<std::int16_t> held(356);
+  history.CopyLatest(held);
+  EXPECT_TRUE(std::equal(between.begin(), between.end(), held.begin()));
+  EXPECT_TRUE(std::equal(block.begin(), block.end(), held.begin() + 100));
+
+  waveInStop(handle);
+  EXPECT_FALSE(service.RecordBetweenBuffers(between)) << "stopped";
+  waveInStart(handle);
+  EXPECT_EQ(history.Total(), 0U) << "a Start after a Stop begins afresh";
+  EXPECT_EQ(waveInHistoryIndex(handle, &header), std::nullopt) << "a block from before";
+  waveInAddBuffer(handle, &header, sizeof header);
+  ASSERT_TRUE(service.CompleteBuffer(block));
+  EXPECT_EQ(waveInHistoryIndex(handle, &header), 0U);
+  waveInAddBuffer(handle, &header, sizeof header);
+  EXPECT_EQ(waveInHistoryIndex(handle, &header), std::nullopt) << "queued again";
+  EXPECT_EQ(waveInHistory(handle + 1000), nullptr) << "no such device";
 }
 
 TEST_F(ScriptedWaveInTest, RecordsCallsAndNeverReusesAHandle) {
