@@ -31,7 +31,10 @@ std::span<const long double> Coefficients(SpectrumWindowKind kind) {
 }  // namespace
 
 void FillSpectrumWindow(SpectrumWindowKind kind, std::span<double> w) {
-  const std::span<const long double> a = Coefficients(kind);
+  FillCosineSumWindow(Coefficients(kind), w);
+}
+
+void FillCosineSumWindow(std::span<const long double> c, std::span<double> w) {
   const auto points = static_cast<long double>(w.size());
   for (std::size_t n = 0; n < w.size(); ++n) {
     // cos(2 pi t (N - n) / N) = cos(2 pi t n / N): folding n onto the first
@@ -40,8 +43,8 @@ void FillSpectrumWindow(SpectrumWindowKind kind, std::span<double> w) {
     const long double phase =
         2.0L * std::numbers::pi_v<long double> * static_cast<long double>(folded) / points;
     long double sum = 0.0L;
-    for (std::size_t term = 0; term < a.size(); ++term) {
-      sum += a[term] * std::cos(static_cast<long double>(term) * phase);
+    for (std::size_t term = 0; term < c.size(); ++term) {
+      sum += c[term] * std::cos(static_cast<long double>(term) * phase);
     }
     w[n] = static_cast<double>(sum);
   }

@@ -17,6 +17,11 @@ enum class SpectrumWindowKind : std::uint8_t { Rectangle, Hann, BlackmanHarris, 
 // and 1 throughout for the rectangle. Pure.
 void FillSpectrumWindow(SpectrumWindowKind kind, std::span<double> w);
 
+// w[n] = sum_t c[t] cos(2 pi t n/N), n = 0 ... N - 1, N = w.size(): any
+// periodic cosine-sum window, its coefficients' signs included (Hann is
+// {0.5, -0.5}). Pure.
+void FillCosineSumWindow(std::span<const long double> c, std::span<double> w);
+
 // The window's coherent gain times N: the sum of its points. A sine of peak
 // A on a bin's centre gives |X_k| = A * sum / 2.
 double WindowSum(std::span<const double> w);
