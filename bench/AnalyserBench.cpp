@@ -52,7 +52,7 @@ void Update(benchmark::State& state) {
     benchmark::DoNotOptimize(analyser.Take(basis, block));
     benchmark::DoNotOptimize(analyser.ColumnLevels().data());
   }
-  if (analyser.Updates() - before != state.iterations())
+  if (analyser.Updates() - before != static_cast<std::uint64_t>(state.iterations()))
     state.SkipWithError("an update was skipped");
   state.counters["points"] = static_cast<double>(kLengthChoices[length]);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "analysis/BinLevels.h"
 #include "analysis/BinPowers.h"
 #include "analysis/SpectrumWindow.h"
 #include "platform/wavein/SampleHistory.h"
@@ -64,16 +63,14 @@ void SpectrumAnalyser::Update(const AnalysedBlock& block, double elapsedSeconds)
   std::fill(input.begin() + static_cast<std::ptrdiff_t>(samples.size()), input.end(), 0.0);
   const std::span<const std::complex<double>> bins = transform.Run();
 
+  // Levels through the powers, with averaging or without: a square and a
+  // log10 cost far less than the hypot of |X| and its log10.
+  power_.resize(bins.size());
   levels_.resize(bins.size());
+  BinPowers(bins, windowSum_, power_);
   const double tau = settings_.AveragingSeconds();
-  if (tau > 0.0) {
-    power_.resize(bins.size());
-    BinPowers(bins, windowSum_, power_);
-    PowerLevels(average_.Update(power_, elapsedSeconds, tau), levels_);
-  } else {
-    // The levels straight from the bins, as the help's formula reads.
-    BinLevels(bins, windowSum_, levels_);
-  }
+  PowerLevels(tau > 0.0 ? average_.Update(power_, elapsedSeconds, tau) : std::span(power_),
+              levels_);
   const ColumnMap& map = Map(points, block.columns);
   columns_.resize(map.Columns().size());
   map.Map(levels_, columns_);

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <random>
 
-#include "analysis/BinLevels.h"
+#include "analysis/BinPowers.h"
 #include "analysis/LongTransform.h"
 #include "analysis/SpectrumWindow.h"
 #include "display/Decibels.h"
@@ -93,8 +93,10 @@ class AnalyserTest : public CaptureFixture {
     const std::size_t from = played.size() - length;
     for (std::size_t n = 0; n < length; ++n) input[n] = played[from + n] * window[n];
     const auto bins = transform.Run();
+    std::vector<double> power(bins.size());
+    BinPowers(bins, WindowSum(window), power);
     std::vector<double> levels(bins.size());
-    BinLevels(bins, WindowSum(window), levels);
+    PowerLevels(power, levels);
     const ColumnMap map(settings.Axis(), Rate(), points, kColumns);
     std::vector<double> columns(kColumns);
     map.Map(levels, columns);
