@@ -1,6 +1,7 @@
 // The instrument's functions as the user reaches them: the screen's menu
-// (the sources in a submenu, beside them the functions), a key for each,
-// and the choices remembered from one run to the next with the source.
+// (the sources in a submenu, beside them the functions and the analyser's
+// settings), a key for each, and the choices remembered from one run to the
+// next with the source.
 #pragma once
 
 #include <Qt>
@@ -16,12 +17,15 @@ inline constexpr const char* kDecibelEntry = "Спектр в дБ";
 inline constexpr const char* kPeakHoldEntry = "Удержание пиков";
 inline constexpr const char* kPeakResetEntry = "Сбросить пики";
 inline constexpr const char* kReadoutsEntry = "Измерения…";
+// The analyser's settings, each a submenu of its choices.
+inline constexpr const char* kSpectrumSubmenu = "Спектр";
 
 // Fills `menu` with the source submenu and the functions, each function's
 // entry checked while it is on and showing its key.
 void FillInstrumentMenu(QMenu& menu);
 
-// Takes up the functions remembered by the last run; at window creation.
+// Takes up the functions and the analyser's settings remembered by the last
+// run; at window creation.
 void RestoreFunctions();
 
 // Whether the last run ended with the readouts open.

@@ -1,9 +1,10 @@
 // The handlers that change a setting of the instrument: gain, time base,
 // trace style and mode. None of them redraws the screen: a new setting shows
-// from the next block drawn. The time base also relabels the ruler at once.
+// from the next block drawn. The time base, the mode and the analyser's
+// settings also relabel the ruler at once.
+#include "app/AxisRuler.h"
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
-#include "display/ScaleCaptions.h"
 
 void TMainForm::TrackBar1Change(QObject*) {
   GainDivisor = GainTable[static_cast<std::size_t>(TrackBar1->value())];
@@ -12,14 +13,13 @@ void TMainForm::TrackBar1Change(QObject*) {
 void TMainForm::TrackBar2Change(QObject*) {
   RequestedTimeBase = TrackBar2->value();
   const std::uint32_t rate = RateTable[static_cast<std::size_t>(RequestedTimeBase)];
-  const float step = ScaleStep(SpectrumMode, ScreenWidth, rate);
-  const std::string_view unit = ScaleUnit(SpectrumMode);
-  Label12->setText(QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size())));
-  const auto captions = ScaleCaptions(step);
-  QLabel* const labels[] = {Label2, Label7, Label9, Label10, Label11};
-  for (std::size_t k = 0; k < captions.size(); ++k) {
-    labels[k]->setText(QString::fromStdString(captions[k]));
-  }
+  axisRuler_->Show(SpectrumMode, analyser_.Settings().Axis(), rate, ScreenWidth);
+}
+
+void TMainForm::ChooseAnalysis(const SpectrumSettings& settings) {
+  analyser_.Choose(settings);
+  HeldPeaks.clear();
+  TrackBar2Change(this);
 }
 
 void TMainForm::SpeedButton3Click(QObject*) { LinesMode = LinesMode == 1 ? 0 : 1; }

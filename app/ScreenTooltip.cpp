@@ -11,12 +11,13 @@
 #include "analysis/Dbfs.h"
 #include "app/InstrumentState.h"
 #include "app/InstrumentTexts.h"
+#include "capture/SpectrumAnalyser.h"
 #include "display/Decibels.h"
 #include "display/Row.h"
 #include "display/ScreenPoint.h"
 
-ScreenTooltip::ScreenTooltip(QWidget* screen, const QSlider* gain)
-    : QObject(screen), screen_(screen), gain_(gain) {
+ScreenTooltip::ScreenTooltip(QWidget* screen, const QSlider* gain, const SpectrumAnalyser* analyser)
+    : QObject(screen), screen_(screen), gain_(gain), analyser_(analyser) {
   screen_->setMouseTracking(true);
   screen_->installEventFilter(this);
 }
@@ -37,8 +38,10 @@ QString ScreenTooltip::TextAt(int column, int row) const {
            QStringLiteral(" (") + DbfsText(DbfsOfPeak(std::abs(static_cast<double>(rounded)))) +
            QLatin1Char(')');
   }
-  const QString frequency = QString::fromUtf8(texts.frequency) + space +
-                            HertzText(ColumnHertz(column, rate, ScreenWidth)) + QLatin1Char('\n');
+  const QString frequency =
+      QString::fromUtf8(texts.frequency) + space +
+      HertzText(ColumnHertz(analyser_->Settings().Axis(), column, rate, ScreenWidth)) +
+      QLatin1Char('\n');
   const float scale = SpectrumScale(ScreenHeight);
   if (DecibelMode == 1) {
     return frequency + QString::fromUtf8(texts.level) + space +

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QSlider;
+class SpectrumAnalyser;
 class QWidget;
 
 class ScreenTooltip : public QObject {
@@ -16,8 +17,8 @@ class ScreenTooltip : public QObject {
 
  public:
   // Watches `screen`; `gain` is the gain track bar, whose position sets the
-  // decibel scale's depth.
-  ScreenTooltip(QWidget* screen, const QSlider* gain);
+  // decibel scale's depth; `analyser` says the frequency axis.
+  ScreenTooltip(QWidget* screen, const QSlider* gain, const SpectrumAnalyser* analyser);
 
   // The text for the screen's pixel (column, row).
   QString TextAt(int column, int row) const;
@@ -28,5 +29,6 @@ class ScreenTooltip : public QObject {
  private:
   QWidget* screen_;
   const QSlider* gain_;
+  const SpectrumAnalyser* analyser_;
   bool following_ = false;  // shown since the pointer came in
 };

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "app/AxisRuler.h"
 #include "app/HeldKeys.h"
 #include "app/InstrumentMenu.h"
 #include "app/InstrumentState.h"
@@ -31,6 +32,8 @@ TMainForm::TMainForm(QObject* owner) : TForm(nullptr) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
+  axisRuler_ = std::make_unique<AxisRuler>(
+      Image2, Label1, std::array{Label2, Label7, Label9, Label10, Label11}, Label12);
   GroupBox1->setFocusProxy(TrackBar1);
   TrackBar1->setFocus();
 
@@ -52,7 +55,7 @@ void TMainForm::BindEvents() {
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
   connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
   connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
-  new ScreenTooltip(Image1, TrackBar1);
+  new ScreenTooltip(Image1, TrackBar1, &analyser_);
   Image1->SetRenderer([this] { DrawBlock(); });
   Image1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Image1, &QWidget::customContextMenuRequested, this,

@@ -10,9 +10,13 @@
 // binding to the handlers to the device.
 #pragma once
 
+#include <memory>
+
+#include "capture/SpectrumAnalyser.h"
 #include "platform/widgets/Form.h"
 #include "ui_TMainForm.h"
 
+class AxisRuler;
 class HelpWindow;
 class ReadoutWindow;
 
@@ -38,6 +42,11 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // values), and the drawing of the screen.
   void ChooseShownSamples();
   bool RunBlockFunctions();
+  // Spectrum mode with the analyser's settings off the design's: the
+  // analyser takes the block, and the shown samples become the values of
+  // its newest columns.
+  bool AnalyserShows() const;
+  void AnalyseBlock();
   // Keeps the shown samples, out of the device's buffer, for DrawBlock,
   // which draws them when the display's frame is due.
   void KeepForDrawing(bool framed);
@@ -45,6 +54,11 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // The readouts window, brought up and to the front; opened beside the
   // panel if it was not up.
   void ShowReadouts();
+  // The spectrum's analyser and its settings.
+  const SpectrumAnalyser& Analyser() const { return analyser_; }
+  // New settings for the analyser: it starts afresh, held peaks go, and the
+  // ruler follows the axis at once.
+  void ChooseAnalysis(const SpectrumSettings& settings);
 
   void FormCreate(QObject* Sender);
   void TrackBar1Change(QObject* Sender);
@@ -74,6 +88,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void ReleaseDevice();
 
   bool deviceReleased_ = false;
+  SpectrumAnalyser analyser_;
+  std::unique_ptr<AxisRuler> axisRuler_;
   HelpWindow* help_ = nullptr;         // made at the first request for help
   ReadoutWindow* readouts_ = nullptr;  // made when first shown
   bool shownBefore_ = false;           // the panel has been shown

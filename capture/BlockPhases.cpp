@@ -3,7 +3,9 @@
 // measurement, peak hold) run in the handler; the drawing waits for the
 // display's frame and draws the newest block kept for it. The drawing does
 // what the handler always did, in the same order: clear, spectrum phase,
-// trace.
+// trace. With the analyser's settings off the design's, the analyser makes
+// the spectrum in the handler instead, from the device's history.
+#include <algorithm>
 #include <span>
 
 #include "analysis/Measurements.h"
@@ -14,9 +16,11 @@
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
 #include "display/Decibels.h"
+#include "display/LinearLevels.h"
 #include "display/PeakDots.h"
 #include "display/Row.h"
 #include "display/TraceRenderer.h"
+#include "platform/wavein/WaveIn.h"
 
 namespace {
 
@@ -53,6 +57,20 @@ bool MakeSpectrumFrame(std::span<std::int16_t> values, std::int32_t decibelMode,
 // The gain the spectrum's values are drawn with.
 std::uint32_t SpectrumGain(std::int32_t decibelMode, std::uint32_t gainDivisor) {
   return decibelMode == 1 ? kDecibelGainDivisor : gainDivisor;
+}
+
+// The values that draw column levels on the scale in force. Before the
+// analyser's first update every column is silent.
+void ColumnValues(std::span<const double> levels, std::span<std::int16_t> values,
+                  std::int32_t decibelMode, std::int32_t gainPosition) {
+  if (levels.size() != values.size()) {
+    // Silence: the zero row on either scale.
+    std::fill(values.begin(), values.end(), std::int16_t{0});
+  } else if (decibelMode == 1) {
+    DecibelFrameOfLevels(levels, DecibelDepth(gainPosition), SpectrumScale(ScreenHeight), values);
+  } else {
+    LinearFrameOfLevels(levels, values);
+  }
 }
 
 void Measure() {
@@ -102,10 +120,32 @@ void TMainForm::ChooseShownSamples() {
   BlockSamples = SampleData + start;
 }
 
+bool TMainForm::AnalyserShows() const {
+  return SpectrumMode == 1 && !analyser_.Settings().IsDesigns();
+}
+
+void TMainForm::AnalyseBlock() {
+  const std::size_t captured = Capture().size();
+  AnalysedBlock block;
+  block.newest = Shown();
+  block.captured = captured;
+  block.history = waveInHistory(WaveIn);
+  if (const auto start = waveInHistoryIndex(WaveIn, WaveHeader)) block.end = *start + captured;
+  block.columns = ScreenWidth;
+  analyser_.Take({SampleRate, AppliedSource, WaveIn}, block);
+  ColumnValues(analyser_.ColumnLevels(), Shown(), DecibelMode, TrackBar1->value());
+}
+
 bool TMainForm::RunBlockFunctions() {
-  if (Measuring != 1 && PeakHold != 1) return false;
   // Measured before the spectrum phase writes over the samples.
   if (Measuring == 1) Measure();
+  if (AnalyserShows()) {
+    AnalyseBlock();
+    if (PeakHold == 1) HoldSpectrumPeaks();
+    return true;
+  }
+  // A run of blocks the analyser did not see breaks its averaging.
+  analyser_.Restart();
   if (PeakHold != 1) return false;
   if (SpectrumMode != 1) {
     // The mode changed: the held peaks go (clear keeps the memory).

@@ -3,13 +3,14 @@
 # starts an X server and a private PulseAudio server playing a test tone,
 # runs the program, presses Start, and photographs the window in
 # oscilloscope and then spectrum mode, the screen's menu with its submenu of
-# sound sources, a triggered trace beside the readouts window, and the
-# spectrum in decibels with peak hold. Builds nothing.
+# sound sources, a triggered trace beside the readouts window, the
+# spectrum in decibels with peak hold, and the analyser with a quiet tone
+# beside a loud one. Builds nothing.
 #
 #   scripts/demo.sh [path/to/ombrel] [output folder]
 #
 # Defaults: build/app/ombrel and docs/. Writes oscilloscope.png,
-# spectrum.png, menu.png, readouts.png and decibels.png. Everything it
+# spectrum.png, menu.png, readouts.png, decibels.png and analyser.png. Everything it
 # starts is stopped by process id on exit.
 set -euo pipefail
 
@@ -81,6 +82,15 @@ xdotool windowfocus --sync "$window" key --repeat 5 Down
 headless_tone 3000 1
 sleep 3
 import -window "$window" "$out/decibels.png"
+
+# The analyser: peak hold off, the screen 120 dB deep, Hann (W) at 4096
+# (L twice), while a -80 dBFS tone at 2 kHz plays beside the -6 dBFS one.
+keys p
+xdotool windowfocus --sync "$window" key --repeat 10 Down
+keys w l l
+headless_tone 2000 5 0.0001
+sleep 3
+import -window "$window" "$out/analyser.png"
 headless_press "$window" power
 
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
@@ -89,4 +99,4 @@ if kill -0 "$app" 2>/dev/null; then
   exit 1
 fi
 wait "$app" || { echo "demo.sh: the program ended with code $?" >&2; exit 1; }
-for picture in oscilloscope spectrum menu readouts decibels; do echo "$out/$picture.png"; done
+for picture in oscilloscope spectrum menu readouts decibels analyser; do echo "$out/$picture.png"; done

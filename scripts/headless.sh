@@ -9,7 +9,8 @@
 #   headless_xvfb_sized WxH  the same with a screen of that size (640x480)
 #   headless_pulse           a PulseAudio server with a null sink whose monitor
 #                            is the default source; exports PULSE_SERVER
-#   headless_tone HZ SECONDS a half-scale sine played into the sink; several
+#   headless_tone HZ SECONDS [VOLUME]  a sine played into the sink, VOLUME
+#                            times full scale (0.5 unless given); several
 #                            may play at once, mixed
 #   headless_track PID       stop PID too at exit
 #   headless_stop PID        stop PID now
@@ -94,7 +95,7 @@ headless_tone() {
   # A low-latency player keeps the null sink rendering steadily.
   mkfifo "$fifo"
   # Synthesised at the sink's rate and without dither: an exact sine.
-  sox -D -q -r 44100 -n -t raw -r 44100 -e signed -b 16 -c 1 - synth "$2" sine "$1" vol 0.5 \
+  sox -D -q -r 44100 -n -t raw -r 44100 -e signed -b 16 -c 1 - synth "$2" sine "$1" vol "${3:-0.5}" \
     >"$fifo" &
   headless_track $!
   pacat --playback --raw --latency-msec=10 --rate=44100 --channels=1 --format=s16le \

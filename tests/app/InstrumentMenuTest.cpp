@@ -70,6 +70,40 @@ class InstrumentMenuTest : public WindowTest {
     return seen;
   }
 
+  // The entries of a submenu of the screen's menu, the same way, reached by
+  // the entries `path`; empty when there is none. The menu is closed again.
+  std::vector<QString> Submenu(const std::vector<QString>& path) {
+    std::vector<QString> entries;
+    const QMenu* menu = OpenScreenMenu();
+    for (const QString& step : path) {
+      const QMenu* inner = nullptr;
+      for (const QAction* action : menu ? menu->actions() : QList<QAction*>{}) {
+        if (action->menu() && action->text() == step) inner = action->menu();
+      }
+      menu = inner;
+    }
+    for (const QAction* action : menu ? menu->actions() : QList<QAction*>{}) {
+      entries.push_back(QString::fromUtf8(action->menu()           ? "> "
+                                          : !action->isCheckable() ? ""
+                                          : action->isChecked()    ? "[x] "
+                                                                   : "[ ] ") +
+                        action->text() + " " + action->shortcut().toString());
+    }
+    CloseScreenMenu();
+    return entries;
+  }
+  // The analyser's settings as the stored value of each, in the order W L F A.
+  static std::vector<QString> Stored() {
+    const QSettings settings(QStringLiteral("Tarvisk"), QStringLiteral("Ombrel"));
+    std::vector<QString> values;
+    for (const char* key :
+         {"spectrum/window", "spectrum/length", "spectrum/axis", "spectrum/averaging"}) {
+      values.push_back(settings.value(QString::fromUtf8(key)).toString());
+    }
+    return values;
+  }
+  static SpectrumSettings Analysis() { return MainForm->Analyser().Settings(); }
+
   ReadoutWindow* Readouts() const { return MainForm->findChild<ReadoutWindow*>(); }
   bool ReadoutsShown() const { return Readouts() && Readouts()->isVisible(); }
 
@@ -78,9 +112,9 @@ class InstrumentMenuTest : public WindowTest {
 
 TEST_F(InstrumentMenuTest, EntriesShowEachFunctionsStateAndKey) {
   const Seen off = ScreenMenu();
-  EXPECT_EQ(off.entries,
-            (std::vector<QString>{"> Источник ", "[ ] Синхронизация T", "[ ] Спектр в дБ D",
-                                  "[ ] Удержание пиков P", "Сбросить пики R", "Измерения… M"}));
+  EXPECT_EQ(off.entries, (std::vector<QString>{"> Источник ", "[ ] Синхронизация T",
+                                               "[ ] Спектр в дБ D", "[ ] Удержание пиков P",
+                                               "> Спектр ", "Сбросить пики R", "Измерения… M"}));
   EXPECT_EQ(off.accessible,
             (std::vector<QString>{"[ ] Синхронизация", "[ ] Спектр в дБ", "[ ] Удержание пиков"}));
   QMenu* sources = OpenSourceMenu();
@@ -95,9 +129,9 @@ TEST_F(InstrumentMenuTest, EntriesShowEachFunctionsStateAndKey) {
   EXPECT_EQ(DecibelMode, 1);
   EXPECT_EQ(PeakHold, 1);
   const Seen on = ScreenMenu();
-  EXPECT_EQ(on.entries,
-            (std::vector<QString>{"> Источник ", "[x] Синхронизация T", "[x] Спектр в дБ D",
-                                  "[x] Удержание пиков P", "Сбросить пики R", "Измерения… M"}));
+  EXPECT_EQ(on.entries, (std::vector<QString>{"> Источник ", "[x] Синхронизация T",
+                                              "[x] Спектр в дБ D", "[x] Удержание пиков P",
+                                              "> Спектр ", "Сбросить пики R", "Измерения… M"}));
   EXPECT_EQ(on.accessible,
             (std::vector<QString>{"[x] Синхронизация", "[x] Спектр в дБ", "[x] Удержание пиков"}));
 
@@ -298,6 +332,97 @@ TEST_F(InstrumentMenuTest, ReadoutsOpenBesideThePanelWhereItIsNow) {
   ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
   EXPECT_FALSE(Readouts()->frameGeometry().intersects(MainForm->frameGeometry()))
       << "the readouts opened over the panel";
+// The analyser's settings: a submenu each, its choices checked as chosen,
+// its key beside it.
+TEST_F(InstrumentMenuTest, SpectrumSubmenuListsEachSettingsChoices) {
+  EXPECT_EQ(Submenu({QStringLiteral("Спектр")}),
+            (std::vector<QString>{"> Окно W", "> Длина L", "> Частоты F", "> Усреднение A"}));
+  const std::pair<QString, std::vector<QString>> settings[] = {
+      {QStringLiteral("Окно"),
+       {"[x] Прямоугольное ", "[ ] Ханна ", "[ ] Блэкмана — Харриса ", "[ ] С плоской вершиной "}},
+      {QStringLiteral("Длина"), {"[x] 256 ", "[ ] 1024 ", "[ ] 4096 ", "[ ] 16384 ", "[ ] 65536 "}},
+      {QStringLiteral("Частоты"), {"[x] 0 … F/4 ", "[ ] 0 … F/2 ", "[ ] Логарифмическая "}},
+      {QStringLiteral("Усреднение"), {"[x] Нет ", "[ ] 0,125 с ", "[ ] 1 с ", "[ ] 5 с "}},
+  };
+  for (const auto& [entry, choices] : settings) {
+    EXPECT_EQ(Submenu({QStringLiteral("Спектр"), entry}), choices) << entry;
+  }
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Блэкмана — Харриса")));
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("16384")));
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Логарифмическая")));
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("0,125 с")));
+  EXPECT_EQ(
+      Submenu({QStringLiteral("Спектр"), QStringLiteral("Длина")}),
+      (std::vector<QString>{"[ ] 256 ", "[ ] 1024 ", "[ ] 4096 ", "[x] 16384 ", "[ ] 65536 "}));
+  EXPECT_EQ(Analysis(), (SpectrumSettings{2, 3, 2, 1}));
+  EXPECT_EQ(Stored(), (std::vector<QString>{"blackman-harris", "16384", "log", "0.125"}));
+  HeldPeaks.assign(256, 100);
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Прямоугольное")));
+  EXPECT_TRUE(HeldPeaks.empty()) << "held peaks go with the analysis they were held on";
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Each key steps to the next choice, wherever the focus is, and from the
+// last back to the first; each step is remembered at once.
+TEST_F(InstrumentMenuTest, SpectrumKeysCycleTheirChoices) {
+  MainForm->show();
+  MainForm->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+  struct Step {
+    Qt::Key key;
+    SpectrumSettings after;
+    std::vector<QString> stored;
+  };
+  const Step steps[] = {
+      {Qt::Key_W, {1, 0, 0, 0}, {"hann", "", "", ""}},
+      {Qt::Key_W, {2, 0, 0, 0}, {"blackman-harris", "", "", ""}},
+      {Qt::Key_W, {3, 0, 0, 0}, {"flat-top", "", "", ""}},
+      {Qt::Key_W, {0, 0, 0, 0}, {"rectangle", "", "", ""}},
+      {Qt::Key_L, {0, 1, 0, 0}, {"rectangle", "1024", "", ""}},
+      {Qt::Key_L, {0, 2, 0, 0}, {"rectangle", "4096", "", ""}},
+      {Qt::Key_L, {0, 3, 0, 0}, {"rectangle", "16384", "", ""}},
+      {Qt::Key_L, {0, 4, 0, 0}, {"rectangle", "65536", "", ""}},
+      {Qt::Key_L, {0, 0, 0, 0}, {"rectangle", "256", "", ""}},
+      {Qt::Key_F, {0, 0, 1, 0}, {"rectangle", "256", "half", ""}},
+      {Qt::Key_F, {0, 0, 2, 0}, {"rectangle", "256", "log", ""}},
+      {Qt::Key_F, {0, 0, 0, 0}, {"rectangle", "256", "quarter", ""}},
+      {Qt::Key_A, {0, 0, 0, 1}, {"rectangle", "256", "quarter", "0.125"}},
+      {Qt::Key_A, {0, 0, 0, 2}, {"rectangle", "256", "quarter", "1"}},
+      {Qt::Key_A, {0, 0, 0, 3}, {"rectangle", "256", "quarter", "5"}},
+      {Qt::Key_A, {0, 0, 0, 0}, {"rectangle", "256", "quarter", "0"}},
+  };
+  QWidget* const focuses[] = {MainForm->TrackBar1, MainForm->TrackBar2, MainForm};
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    QWidget* focus = focuses[k % std::size(focuses)];
+    focus->setFocus();
+    QTest::keyClick(focus, steps[k].key);
+    EXPECT_EQ(Analysis(), steps[k].after) << "step " << k;
+    EXPECT_EQ(Stored(), steps[k].stored) << "step " << k;
+  }
+  EXPECT_EQ(MainForm->TrackBar1->value(), 0) << "no key reaches the track bars";
+  EXPECT_EQ(MainForm->TrackBar2->value(), 0);
+}
+
+TEST_F(InstrumentMenuTest, SpectrumSettingsAreRememberedForTheNextRun) {
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("С плоской вершиной")));
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("65536")));
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("0 … F/2")));
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("5 с")));
+  Restart();
+  EXPECT_EQ(Analysis(), (SpectrumSettings{3, 4, 1, 3}));
+  EXPECT_EQ(Submenu({QStringLiteral("Спектр"), QStringLiteral("Частоты")}),
+            (std::vector<QString>{"[ ] 0 … F/4 ", "[x] 0 … F/2 ", "[ ] Логарифмическая "}));
+
+  // A value this version does not know is its setting's first choice.
+  {
+    QSettings settings(QStringLiteral("Tarvisk"), QStringLiteral("Ombrel"));
+    settings.setValue(QStringLiteral("spectrum/window"), QStringLiteral("kaiser"));
+    settings.setValue(QStringLiteral("spectrum/length"), 4096);
+    settings.setValue(QStringLiteral("spectrum/averaging"), QStringLiteral("2"));
+  }
+  Restart();
+  EXPECT_EQ(Analysis(), (SpectrumSettings{0, 2, 1, 0}));
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

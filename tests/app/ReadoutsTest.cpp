@@ -207,4 +207,30 @@ TEST_F(ReadoutsTest, TooltipReadsThePointUnderThePointer) {
   EXPECT_EQ(QToolTip::text(), QStringLiteral("Time 2.00 ms\nValue 0 (−∞ dBFS)"));
 }
 
+// On each of the analyser's axes the tooltip reads the frequency where the
+// column's span begins, at 32000/s.
+TEST_F(ReadoutsTest, TooltipReadsTheFrequencyOfTheAxis) {
+  SpectrumMode = 1;
+  DecibelMode = 1;
+  struct Case {
+    std::uint8_t axis;
+    int column;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 32, "Frequency 1000.0 Hz\nLevel −6.0 dBFS"},
+      {1, 32, "Frequency 2000.0 Hz\nLevel −6.0 dBFS"},
+      {2, 0, "Frequency 20.00 Hz\nLevel −6.0 dBFS"},
+      {2, 128, "Frequency 565.7 Hz\nLevel −6.0 dBFS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    MainForm->ChooseAnalysis({1, 2, c.axis, 0});
+    const QPoint at(c.column, 50);
+    QHelpEvent hover(QEvent::ToolTip, at, MainForm->Image1->mapToGlobal(at));
+    QCoreApplication::sendEvent(MainForm->Image1, &hover);
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.text));
+  }
+}
+
 }  // namespace
