@@ -15,8 +15,9 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/Poll.h"
 
 namespace {
 
@@ -96,11 +97,9 @@ class ProgramStartTest : public testing::Test {
   // The exit status once the program has ended; -1 if a signal ended it or
   // it is still running after the timeout.
   int ExitStatus(std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
     int status = 0;
-    while (waitpid(program_, &status, WNOHANG) != program_) {
-      if (std::chrono::steady_clock::now() > end) return -1;
-      std::this_thread::sleep_for(20ms);
+    if (!Poll([&] { return waitpid(program_, &status, WNOHANG) == program_; }, timeout)) {
+      return -1;
     }
     program_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

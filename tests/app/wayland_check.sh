@@ -53,6 +53,28 @@ fail() {
 # headless.sh reports its own failures (Xvfb, no window) through this name.
 headless_fail() { fail "$@"; }
 
+# Runs a check until it holds, for up to 10 s: what another process does is
+# waited for, never assumed after a fixed pause, and only a failure waits
+# that long on a loaded machine.
+poll() {
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+# The same while the program is up; fails saying what was awaited.
+wait_for() {
+  local what="$1"
+  shift
+  poll running_and "$what" "$@" || fail "$what"
+}
+running_and() {
+  kill -0 "$app" 2>/dev/null || fail "the program ended: $1"
+  shift
+  "$@"
+}
+
 # The stock desktop shell, as a user has it, minus what only slows the start
 # or moves pictures: the on-screen keyboard, the panel, animations. The debug
 # protocol is what lets a client take screenshots and read the scene graph.
@@ -121,14 +143,11 @@ scene_fields() {
 }
 
 fields=()
-deadline=$((SECONDS + 10))
-while [ "$SECONDS" -lt "$deadline" ]; do
-  kill -0 "$app" 2>/dev/null || fail "the program ended before its window showed"
+mapped() {
   mapfile -t fields < <(scene_fields) || true
-  [ "${#fields[@]}" -ge 6 ] && break
-  sleep 0.1
-done
-[ "${#fields[@]}" -ge 6 ] || fail "no mapped toplevel with an opaque client area from the program in 10 s"
+  [ "${#fields[@]}" -ge 6 ]
+}
+wait_for "no mapped toplevel with an opaque client area from the program in 10 s" mapped
 sleep "$stay_up" &
 stay_timer=$!
 headless_track "$stay_timer"
@@ -173,9 +192,14 @@ shot=("$work"/shots/*.png)
 [ -f "${shot[0]}" ] || fail "weston took no screenshot"
 convert "${shot[0]}" -crop "${width}x$height+${fields[2]}+${fields[3]}" +repage \
   "$work/wayland.png"
-import -window "$x11_window" "$work/x11.png"
-differing="$(compare -metric AE "$work/x11.png" "$work/wayland.png" "$work/diff.png" 2>&1)" || true
-if [ "$differing" != "0" ]; then
+# The X11 window is mapped, but on a loaded machine it may not have drawn
+# yet: it is looked at again until it matches.
+differing=""
+x11_matches() {
+  import -window "$x11_window" "$work/x11.png" || return 1
+  differing="$(compare -metric AE "$work/x11.png" "$work/wayland.png" "$work/diff.png" 2>&1)"
+}
+if ! poll x11_matches; then
   kept="$(mktemp -d /tmp/tarvisk-wayland-pictures-XXXXXX)"
   cp "$work/x11.png" "$work/wayland.png" "$work/diff.png" "${shot[0]}" "$kept/" 2>/dev/null || true
   fail "the client area differs from the X11 window in ${differing} pixels (pictures in $kept)"
@@ -198,15 +222,6 @@ press() { xdotool windowfocus --sync "$weston_window" key "$@"; }
 # The pointer enters weston's window from outside at every use: weston's X11
 # backend places its pointer right only where the pointer came in.
 point() { xdotool mousemove 1999 799 mousemove --window "$weston_window" "$1" "$2"; }
-wait_for() {
-  local what="$1" deadline=$((SECONDS + 5))
-  shift
-  until "$@"; do
-    kill -0 "$app" 2>/dev/null || fail "the program ended: $what"
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what"
-    sleep 0.1
-  done
-}
 asked() { configured "$1" "$2" | grep -qx "$3"; }
 requested() { since "$1" | grep -q "rq xdg_toplevel@$2\.$3"; }
 shown() { [ -n "$(toplevel_of "$1")" ]; }

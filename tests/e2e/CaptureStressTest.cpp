@@ -37,20 +37,20 @@ TEST_F(CaptureStressTest, PressesAndTimeBaseChangesLeaveOnlyTheKeptBlocks) {
     QCoreApplication::processEvents();
     // Now and then let a block through, so presses meet a running cycle.
     if (Running == 1 && press % 50 == 1) {
-      ASSERT_TRUE(WaitForBlocks(1, 10s)) << "no block after press " << press;
+      ASSERT_TRUE(WaitForBlocks(1, kPatience)) << "a block after press " << press;
     }
     if (press == kPresses / 5) rssAfterWarmUp = ResidentBytes();
   }
   ASSERT_EQ(Running, 0);
 
   PressStartStop();
-  ASSERT_TRUE(WaitForBlocks(2, 10s));
+  ASSERT_TRUE(WaitForBlocks(2, kPatience)) << "blocks after the presses";
   for (int change = 1; change <= kTimeBaseChanges; ++change) {
     const int step = change % 7;
     // Every tenth change is two moves before the block: one reopen only.
     if (change % 10 == 0) MainForm->TrackBar2->setValue((step + 3) % 7);
     MainForm->TrackBar2->setValue(step);
-    ASSERT_TRUE(WaitForBlocks(1, 10s)) << "capture stopped after change " << change;
+    ASSERT_TRUE(WaitForBlocks(1, kPatience)) << "a block after time-base change " << change;
     ASSERT_EQ(AppliedTimeBase, step);
   }
   PressStartStop();

@@ -3,10 +3,12 @@
 // runs free, the trigger works at every rate; the readouts read a tone's
 // frequency; the decibel scale puts a tone's level on its row; peak hold
 // keeps a tone that has moved on until R.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSettings>
 #include <QSlider>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <numbers>
@@ -14,6 +16,8 @@
 #include "app/ReadoutWindow.h"
 #include "display/PeakDots.h"
 #include "tests/e2e/LiveFixture.h"
+#include "tests/support/BlockWatch.h"
+#include "tests/support/ToneFit.h"
 
 namespace {
 
@@ -33,15 +37,31 @@ class InstrumentEndToEndTest : public LiveFixture {
 
   // Where the pictures of a tone of `hertz` start in its cycle, in columns
   // after its upward crossing of the zero line (-0.5 up to half a period),
-  // for up to kPictures pictures that show the tone whole.
+  // for up to kPictures pictures of blocks that hold the tone throughout.
   std::vector<double> StartingPhases(double hertz) {
     const double columnsPerPeriod = kToneRateHz / hertz;
+    // Judged on the whole block the trigger searched, not only what is
+    // shown: after a gap (PipeWire's first silence, a player a loaded
+    // machine starved) the tone comes back at any phase, and going from the
+    // gap's zeros up into it is a rising crossing too.
+    const std::array tone{hertz};
+    bool wholeTone = false;  // the newest block held the tone throughout
+    const BlockWatch watch(
+        MainForm,
+        [&](const TMessage& message) {
+          const auto* header = reinterpret_cast<const WAVEHDR*>(message.LParam);
+          const std::span recorded(reinterpret_cast<const std::int16_t*>(header->lpData),
+                                   header->dwBytesRecorded / 2);
+          wholeTone = ToneIn(recorded, SampleRate, tone) == 0;
+        },
+        nullptr);
     std::vector<double> phases;
     PressStartStop();
     for (int block = 0; block < 10 * kPictures && phases.size() < kPictures; ++block) {
-      if (!WaitForBlocks(1, 10s)) break;
+      if (!WaitForBlocks(1, kPatience)) break;
+      if (!wholeTone) continue;
       const SineFit fit = FitSine(MainForm->Image1->Picture(), hertz);
-      if (fit.worstRows > 2) continue;  // a block with a gap, or PipeWire's first silence
+      if (fit.worstRows > 2) continue;
       double columns = fit.phase / (2 * std::numbers::pi) * columnsPerPeriod;
       if (columns > columnsPerPeriod - 0.5) columns -= columnsPerPeriod;
       phases.push_back(columns);
@@ -133,8 +153,8 @@ TEST_F(InstrumentEndToEndTest, SilenceRunsFreeAndEveryRateTriggers) {
           return SampleRate == RateTable[static_cast<std::size_t>(step)] && shownFrom() > 0 &&
                  shownFrom() < 256 && BlockSamples[0] > 0 && BlockSamples[-1] <= 0;
         },
-        10s);
-    EXPECT_TRUE(triggered);
+        kPatience);
+    EXPECT_TRUE(triggered) << "a picture starting at a rising crossing";
     EXPECT_EQ(WaveHeader->dwBufferLength, 1024u);
     PressStartStop();
     RunEventsFor(50ms);
@@ -170,18 +190,29 @@ TEST_F(InstrumentEndToEndTest, ReadoutsReadTheTonesFrequencyAtEveryRate) {
     // A new tone and a reopen at once take PulseAudio about two seconds.
     EXPECT_TRUE(RunEventsUntil(reads, 20s)) << "reads " << frequency->text().toStdString();
     const std::chrono::duration<double> first = std::chrono::steady_clock::now() - start;
-    // Two more readouts: it stays there. The half-scale sine's levels are
-    // good to 0.1 dB: -6.02 dBFS RMS, 32768 peak-to-peak.
-    RunEventsFor(600ms);
-    EXPECT_TRUE(reads()) << "reads " << frequency->text().toStdString();
+    // Two more readouts: it stays there. A loaded machine can starve the
+    // tone's player (or PipeWire's graph) for a while, and a readout of what
+    // was recorded then is not the tone's; so what is awaited is a stretch
+    // of two readouts' time that reads the tone throughout.
+    QElapsedTimer steady;
+    steady.start();
+    EXPECT_TRUE(RunEventsUntil(
+        [&] {
+          if (!reads()) steady.restart();
+          return steady.elapsed() >= 600;
+        },
+        kPatience))
+        << "two readouts in a row of the tone; reads " << frequency->text().toStdString();
+    // The half-scale sine's levels are good to 0.1 dB: -6.02 dBFS RMS,
+    // 32768 peak-to-peak.
     // A period the server drops inside a block disturbs that quarter
     // second's RMS; the next ones read it again. Shown to 0.1 dB.
     const QLabel* rmsLabel = window->Value(ReadoutWindow::kRms);
     const auto rmsDbfs = [&] {
       return rmsLabel->text().section('(', 1).section(' ', 0, 0).replace("−", "-").toDouble();
     };
-    EXPECT_TRUE(RunEventsUntil([&] { return std::abs(rmsDbfs() + 6.02) <= 0.15; }, 3s))
-        << rmsLabel->text().toStdString();
+    EXPECT_TRUE(RunEventsUntil([&] { return std::abs(rmsDbfs() + 6.02) <= 0.15; }, kPatience))
+        << "an RMS of -6.02 dBFS; reads " << rmsLabel->text().toStdString();
     const QString rms = rmsLabel->text();
     const double peakToPeak = window->Value(ReadoutWindow::kPeakToPeak)->text().toDouble();
     EXPECT_NEAR(20 * std::log10(peakToPeak / 32768), 0, 0.1) << peakToPeak;
@@ -211,7 +242,7 @@ TEST_F(InstrumentEndToEndTest, DecibelScalePutsTheTonesLevelOnItsRow) {
           peak = HighestTracePoint(MainForm->Image1->Picture());
           return peak.columns == std::vector{32} && peak.row == row;
         },
-        10s))
+        kPatience))
         << "the highest point is in row " << peak.row;
     PressStartStop();
     RunEventsFor(50ms);
@@ -225,9 +256,9 @@ TEST_F(InstrumentEndToEndTest, PeakHoldKeepsAToneThatMovedOnUntilReset) {
   ASSERT_TRUE(ChooseInScreenMenu(kPeakHold));
   ASSERT_TRUE(server.PlayTone(689.0625, 120));  // column 16
   PressStartStop();
-  ASSERT_TRUE(ShowsPeakAt(16));
+  ASSERT_TRUE(ShowsPeakAt(16)) << "the first tone";
   ASSERT_TRUE(server.PlayTone(1378.125, 120));  // column 32
-  ASSERT_TRUE(ShowsPeakAt(32));
+  ASSERT_TRUE(ShowsPeakAt(32)) << "the second tone";
   const auto held = [&](int column) {
     const int row = TopRow(MainForm->Image1->Picture(), column, PeakHoldColor);
     return row >= 0 && row < 110;
@@ -236,7 +267,7 @@ TEST_F(InstrumentEndToEndTest, PeakHoldKeepsAToneThatMovedOnUntilReset) {
   EXPECT_TRUE(held(32)) << "the tone now";
 
   ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Сбросить пики")));
-  EXPECT_TRUE(RunEventsUntil([&] { return !held(16) && held(32); }, 10s))
+  EXPECT_TRUE(RunEventsUntil([&] { return !held(16) && held(32); }, kPatience))
       << "R lets the old peak go and holds afresh";
   PressStartStop();
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "app/InstrumentState.h"
@@ -44,6 +45,20 @@ class LiveFixture : public WindowTest {
     return MainForm->Image1->Picture().copy();
   }
 
+  // Captures the screen again and again until `good` holds for the picture,
+  // for up to kPatience: a pacat underrun on a loaded machine can spoil a
+  // block with a gap of silence, now and then for a while. The last picture.
+  QImage CaptureScreenUntil(const std::function<bool(const QImage&)>& good) {
+    QImage picture;
+    RunEventsUntil(
+        [&] {
+          picture = CaptureScreen();
+          return good(picture);
+        },
+        kPatience);
+    return picture;
+  }
+
   // Runs the event loop until the spectrum's highest point stands at
   // `column` alone: a block of a tone on that bin alone. (A block a few
   // after it may be spoilt by the tone's player falling behind on a loaded
@@ -54,7 +69,7 @@ class LiveFixture : public WindowTest {
         [&] {
           return HighestTracePoint(MainForm->Image1->Picture()).columns == std::vector{column};
         },
-        10s);
+        kPatience);
   }
 
   // Declared first: the server outlives the service and the window.

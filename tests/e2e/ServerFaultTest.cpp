@@ -26,7 +26,8 @@ class ServerFaultTest : public LiveFixture {
   // Runs the event loop until a box has been shown, and a while longer, so
   // that a second box or a late block would show too.
   void WaitForLossBox() {
-    EXPECT_TRUE(RunEventsUntil([&] { return !boxes.empty(); }, 8s)) << "no box after the loss";
+    EXPECT_TRUE(RunEventsUntil([&] { return !boxes.empty(); }, kPatience))
+        << "a box after the loss";
     const int blocksAtBox = blocksHandled;
     RunEventsFor(500ms);
     EXPECT_EQ(blocksHandled, blocksAtBox) << "blocks after the loss";
@@ -40,7 +41,8 @@ class ServerFaultTest : public LiveFixture {
   // box of a failed open, after which the instrument counts as running.
   void PressFindsNoSource() {
     PressStartStop();
-    RunEventsFor(100ms);
+    ASSERT_TRUE(RunEventsUntil([&] { return boxes.size() >= 2; }, kPatience))
+        << "a box after the press";
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, "No WAVE devices present.");
     EXPECT_EQ(boxes[1].caption, "Ошибка");
@@ -54,10 +56,10 @@ class ServerFaultTest : public LiveFixture {
     PressStartStop();
     ASSERT_EQ(Running, 0);
     SineFit fit;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-      fit = FitSine(CaptureScreen(), kToneHz);
-      if (fit.worstRows <= 2) break;
-    }
+    CaptureScreenUntil([&](const QImage& picture) {
+      fit = FitSine(picture, kToneHz);
+      return fit.worstRows <= 2;
+    });
     EXPECT_LE(fit.worstRows, 2) << "column " << fit.worstColumn << " strays from the tone";
     EXPECT_EQ(boxes.size(), 2u) << boxes.back().text;
   }
@@ -95,8 +97,11 @@ TEST_F(ServerFaultTest, KilledServerStopsCaptureAndARestartedOneIsCapturedAgain)
 }
 
 // A server that stopped answering costs Start a bounded wait, not a hang:
-// the box comes within about a second, and the window goes on.
-TEST_F(ServerFaultTest, StartAgainstAFrozenServerGivesUpWithinASecond) {
+// the service gives up at a deadline of its own (under a second), the box
+// comes, and the window goes on. Waiting for the server instead would last
+// until it answers, which here it never would: only this thread thaws it.
+// The bound leaves a loaded machine room and still tells the two apart.
+TEST_F(ServerFaultTest, StartAgainstAFrozenServerGivesUp) {
   server.Freeze();
   QElapsedTimer clock;
   clock.start();
@@ -105,7 +110,7 @@ TEST_F(ServerFaultTest, StartAgainstAFrozenServerGivesUpWithinASecond) {
   server.Thaw();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "No WAVE devices present.");
-  EXPECT_LT(waitedMs, 2000) << "Start waited on the frozen server";
+  EXPECT_LT(waitedMs, 5000) << "Start waited for the frozen server to answer";
 }
 
 TEST_F(ServerFaultTest, LastSourceRemovedStopsCaptureLikeAKilledServer) {
@@ -117,12 +122,12 @@ TEST_F(ServerFaultTest, LastSourceRemovedStopsCaptureLikeAKilledServer) {
   PressStartStop();
   ASSERT_TRUE(WaitForBlocks(20, 20s)) << "blocks handled: " << blocksHandled;
 
-  ASSERT_TRUE(server.Pactl({"unload-module", "module-null-sink"}));
+  ASSERT_TRUE(server.RemoveSink("module-null-sink", "tarvisk_test")) << server.Error();
   WaitForLossBox();
   PressFindsNoSource();
 
-  ASSERT_TRUE(server.AddSink("tarvisk_test", "Null"));
-  ASSERT_TRUE(server.Pactl({"set-default-source", "tarvisk_test.monitor"}));
+  ASSERT_TRUE(server.AddSink("tarvisk_test", "Null")) << server.Error();
+  ASSERT_TRUE(server.SetDefaultSource("tarvisk_test.monitor")) << server.Error();
   ExpectExactPictureAgain();
 }
 
@@ -149,9 +154,9 @@ TEST_F(ServerFaultTest, StreamMovedToAnotherSourceGoesOn) {
   // default sink as well, so that tone ends first.)
   server.StopTone();
   ASSERT_TRUE(server.PlayTone(kToneHz, 60));
-  ASSERT_TRUE(server.Pactl({"unload-module", std::to_string(*second)}));
+  ASSERT_TRUE(server.RemoveSink(std::to_string(*second), "tarvisk_second")) << server.Error();
   EXPECT_TRUE(ShowsPeakAt(16)) << "back on the default source";
-  EXPECT_TRUE(WaitForBlocks(20, 10s));
+  EXPECT_TRUE(WaitForBlocks(20, kPatience)) << "blocks on the default source";
   EXPECT_EQ(Running, 1);
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }

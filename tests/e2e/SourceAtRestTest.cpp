@@ -7,6 +7,8 @@
 
 #include "tests/e2e/LiveFixture.h"
 #include "tests/e2e/ScreenReading.h"
+#include "tests/support/BlockWatch.h"
+#include "tests/support/LogLines.h"
 
 namespace {
 
@@ -17,18 +19,6 @@ constexpr double kToneHz = 689.0625;
 
 class SourceAtRestTest : public LiveFixture {
  protected:
-  // The state the server lists for `source`: RUNNING, IDLE, SUSPENDED.
-  std::string SourceState(const std::string& source) {
-    std::istringstream lines(server.Pactl({"list", "short", "sources"}).value_or(""));
-    for (std::string line; std::getline(lines, line);) {
-      std::vector<std::string> columns;
-      std::istringstream fields(line);
-      for (std::string field; std::getline(fields, field, '\t');) columns.push_back(field);
-      if (columns.size() >= 5 && columns[1] == source) return columns[4];
-    }
-    return {};
-  }
-
   // No recording stream on the server records: there is none, or every
   // one is corked. (The tones' players are playback streams.)
   bool NothingRecords() {
@@ -53,35 +43,47 @@ class SourceAtRestTest : public LiveFixture {
 TEST_F(SourceAtRestTest, SuspendedSourceIsAPauseNotALoss) {
   ASSERT_TRUE(server.PlayTone(kToneHz, 120));
   MainForm->TrackBar1->setValue(1);  // the half-scale tone spans most of the screen
+  const LogLines suspensions(QStringLiteral("the sound server suspended the source"));
+  QImage lastBlockPicture;
+  const BlockWatch watch(MainForm, nullptr, [&](const TMessage&) {
+    lastBlockPicture = MainForm->Image1->Picture().copy();
+  });
   PressStartStop();
   ASSERT_TRUE(WaitForBlocks(20, 20s)) << "blocks handled: " << blocksHandled;
   const bool suspends = server.Name() == "pulseaudio";
 
+  // Each pause is watched for longer than the silence after which a lost
+  // stream is told (3 s); pasuspender's ends by itself, seconds after that.
   struct Pause {
     bool allDevices;  // pasuspender, or suspend-sink
-    std::chrono::seconds length;
+    std::chrono::seconds length, watched;
   };
-  for (const auto [allDevices, length] : {Pause{true, 5s}, Pause{false, 20s}}) {
+  for (const auto [allDevices, length, watched] : {Pause{true, 8s, 4s}, Pause{false, 20s, 19s}}) {
     SCOPED_TRACE(allDevices ? "pasuspender" : "pactl suspend-sink");
+    const int noticesBefore = suspensions.Count();
     if (allDevices) {
       ASSERT_TRUE(server.SuspendAll(static_cast<int>(length.count())));
     } else {
       ASSERT_TRUE(server.Pactl({"suspend-sink", "tarvisk_test", "1"}));
     }
-    RunEventsFor(500ms);  // a block in flight may still come
+    // The server tells the stream after the last samples it sent before the
+    // pause; those fill the one queued buffer at most.
+    if (suspends) {
+      ASSERT_TRUE(RunEventsUntil([&] { return suspensions.Count() > noticesBefore; }, kPatience))
+          << "the service told of the suspension";
+    }
     const int blocksSuspended = blocksHandled;
-    RunEventsFor(length - 1s);
+    RunEventsFor(watched);
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_EQ(Running, 1);
     if (suspends) {
-      EXPECT_EQ(blocksHandled, blocksSuspended) << "blocks from a suspended source";
-      EXPECT_LE(FitSine(MainForm->Image1->Picture(), kToneHz).worstRows, 2)
-          << "the last picture holds";
+      EXPECT_LE(blocksHandled - blocksSuspended, 1) << "blocks from a suspended source";
+      EXPECT_EQ(MainForm->Image1->Picture(), lastBlockPicture) << "the last picture holds";
     }
     if (!allDevices) {
       ASSERT_TRUE(server.Pactl({"suspend-sink", "tarvisk_test", "0"}));
     }
-    EXPECT_TRUE(WaitForBlocks(20, 10s)) << "capture goes on after the resume";
+    EXPECT_TRUE(WaitForBlocks(20, kPatience)) << "capture goes on after the resume";
   }
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   EXPECT_EQ(Running, 1);
@@ -108,18 +110,18 @@ TEST_F(SourceAtRestTest, StopLetsGoOfTheSourceSoItCanSleep) {
   // Nothing plays now, and capture stops.
   server.StopTone();
   PressStartStop();
-  EXPECT_TRUE(RunEventsUntil([&] { return NothingRecords(); }, 2s))
+  EXPECT_TRUE(RunEventsUntil([&] { return NothingRecords(); }, kPatience))
       << "the stream still records after Stop";
-  EXPECT_TRUE(RunEventsUntil([&] { return SourceState(source) == "SUSPENDED"; }, 5s))
-      << "the idle source is " << SourceState(source);
+  EXPECT_TRUE(RunEventsUntil([&] { return server.SourceState(source) == "SUSPENDED"; }, kPatience))
+      << "the idle source is " << server.SourceState(source);
 
   // One press starts (and one stops) each capture of the screen.
   ASSERT_TRUE(server.PlayToneInto("tarvisk_idle", kToneHz, 60));
   SineFit fit;
-  for (int attempt = 1; attempt <= 3; ++attempt) {
-    fit = FitSine(CaptureScreen(), kToneHz);
-    if (fit.worstRows <= 2) break;
-  }
+  CaptureScreenUntil([&](const QImage& picture) {
+    fit = FitSine(picture, kToneHz);
+    return fit.worstRows <= 2;
+  });
   EXPECT_LE(fit.worstRows, 2) << "column " << fit.worstColumn << " strays from the tone";
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }

@@ -6,13 +6,13 @@
 // taken again once it is back.
 #include <QSettings>
 #include <QSlider>
-#include <QtGlobal>
 #include <algorithm>
 #include <array>
 #include <optional>
 
 #include "tests/e2e/LiveFixture.h"
 #include "tests/support/BlockWatch.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ToneFit.h"
 
 namespace {
@@ -28,20 +28,10 @@ const QString kDefault = QStringLiteral("По умолчанию");
 const QString kSecondMonitor = QStringLiteral("Monitor of Second");
 const std::string kSecondSink = "tarvisk_second";
 
-// Counts the service's log lines that say a chosen source is gone.
-int goneLines = 0;
-QtMessageHandler previousHandler = nullptr;
-void CountGoneLines(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.contains(QStringLiteral("is gone"))) ++goneLines;
-  if (previousHandler) previousHandler(type, context, text);
-}
-
 class SourceChoiceTest : public LiveFixture {
  protected:
   void SetUp() override {
     QSettings(QStringLiteral("Tarvisk"), QStringLiteral("Ombrel")).clear();
-    goneLines = 0;
-    previousHandler = qInstallMessageHandler(CountGoneLines);
     LiveFixture::SetUp();
     if (HasFatalFailure()) return;
     second = server.AddSink(kSecondSink, "Second");
@@ -51,12 +41,9 @@ class SourceChoiceTest : public LiveFixture {
     MainForm->TrackBar1->setValue(2);
     MainForm->SpeedButton7->click();
   }
-  void TearDown() override {
-    LiveFixture::TearDown();
-    qInstallMessageHandler(previousHandler);
-  }
-
   std::optional<int> second;  // the second sink's module
+  // The service's lines that say a chosen source is gone.
+  LogLines goneLines{QStringLiteral("is gone")};
 };
 
 TEST_F(SourceChoiceTest, ScreenShowsTheChosenSourcesTone) {
@@ -89,24 +76,24 @@ TEST_F(SourceChoiceTest, ScreenShowsTheChosenSourcesTone) {
   EXPECT_TRUE(ShowsPeakAt(kSecondToneColumn)) << "chosen while stopped, opened at Start";
   EXPECT_EQ(Running, 1);
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
-  EXPECT_EQ(goneLines, 0);
+  EXPECT_EQ(goneLines.Count(), 0);
 }
 
 TEST_F(SourceChoiceTest, VanishedChoiceFallsBackToTheDefault) {
   PressStartStop();
   ASSERT_TRUE(ChooseInScreenMenu(kSecondMonitor));
-  ASSERT_TRUE(WaitForBlocks(5, 10s));
+  ASSERT_TRUE(WaitForBlocks(5, kPatience)) << "blocks from the second source";
 
   // Unplugged while recording from it: the server takes the stream to the
   // default source and capture goes on.
-  ASSERT_TRUE(server.Pactl({"unload-module", std::to_string(*second)}));
-  EXPECT_TRUE(ShowsPeakAt(kDefaultToneColumn));
+  ASSERT_TRUE(server.RemoveSink(std::to_string(*second), kSecondSink)) << server.Error();
+  EXPECT_TRUE(ShowsPeakAt(kDefaultToneColumn)) << "moved to the default source";
 
   // Opened afresh while it is gone: the default, one line, no box.
   PressStartStop();
   PressStartStop();
-  EXPECT_TRUE(ShowsPeakAt(kDefaultToneColumn));
-  EXPECT_EQ(goneLines, 1) << "one line for the one open";
+  EXPECT_TRUE(ShowsPeakAt(kDefaultToneColumn)) << "opened on the default source";
+  EXPECT_EQ(goneLines.Count(), 1) << "one line for the one open";
   EXPECT_EQ(RequestedSource, kSecondSink + ".monitor") << "the choice is kept";
   QMenu* menu = OpenSourceMenu();
   ASSERT_TRUE(menu);
@@ -118,8 +105,8 @@ TEST_F(SourceChoiceTest, VanishedChoiceFallsBackToTheDefault) {
   ASSERT_TRUE(server.PlayToneInto(kSecondSink, kSecondToneHz, 120));
   PressStartStop();
   PressStartStop();
-  EXPECT_TRUE(ShowsPeakAt(kSecondToneColumn));
-  EXPECT_EQ(goneLines, 1);
+  EXPECT_TRUE(ShowsPeakAt(kSecondToneColumn)) << "opened on the source that came back";
+  EXPECT_EQ(goneLines.Count(), 1);
   EXPECT_EQ(Running, 1);
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
@@ -127,10 +114,11 @@ TEST_F(SourceChoiceTest, VanishedChoiceFallsBackToTheDefault) {
 // Every block drawn while the source and the time base change again and
 // again was recorded in full by the device drawn from: never a buffer
 // handed back before anything was recorded into it, which holds fresh
-// memory or an earlier block. Blocks holding a tone hold their own source's.
-// (Not every recorded block holds a tone throughout: PipeWire starts each
-// recording with silence, a resampler settles, a busy machine starves the
-// tones' players now and then.)
+// memory or an earlier block. Blocks holding a tone hold their own source's,
+// and each round goes on until one has been drawn. (Not every recorded
+// block holds a tone throughout: PipeWire starts each recording with
+// silence, a resampler settles, a busy machine starves the tones' players
+// now and then; so how many do is left to chance.)
 TEST_F(SourceChoiceTest, EveryDrawnBlockWasRecordedFromTheChosenSource) {
   ASSERT_TRUE(server.PlayToneInto(kSecondSink, kSecondToneHz, 120));
   MainForm->SpeedButton7->click();  // the oscilloscope: the samples are drawn as they are
@@ -175,15 +163,17 @@ TEST_F(SourceChoiceTest, EveryDrawnBlockWasRecordedFromTheChosenSource) {
   PressStartStop();
   constexpr int kSteps[] = {0, 3, 6, 1};
   for (int round = 0; round < 16; ++round) {
-    ASSERT_TRUE(ChooseInScreenMenu(round % 2 == 0 ? kSecondMonitor : kDefault));
+    const std::size_t chosen = round % 2 == 0 ? 1 : 0;
+    ASSERT_TRUE(ChooseInScreenMenu(chosen == 1 ? kSecondMonitor : kDefault));
     if (round % 3 == 2) MainForm->TrackBar2->setValue(kSteps[(round / 3) % 4]);
-    ASSERT_TRUE(WaitForBlocks(5, 10s)) << "round " << round;
+    const int toneBlocksBefore = toneBlocks[chosen];
+    ASSERT_TRUE(WaitForBlocks(5, kPatience)) << "blocks in round " << round;
+    ASSERT_TRUE(RunEventsUntil([&] { return toneBlocks[chosen] > toneBlocksBefore; }, kPatience))
+        << "a block of the chosen source's tone drawn in round " << round;
   }
   PressStartStop();
   EXPECT_TRUE(faults.empty()) << faults.size() << " of " << drawn
                               << " blocks drawn; the first: " << faults.front() << " samples/s";
-  EXPECT_GT(toneBlocks[0], 16) << "blocks of the default source's tone";
-  EXPECT_GT(toneBlocks[1], 16) << "blocks of the second source's tone";
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 

@@ -13,9 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A pacat underrun on a loaded machine can spoil a block with a gap of
-// silence, so a picture that does not match is taken again, a few times.
-constexpr int kAttempts = 3;
 constexpr int kToleranceRows = 2;  // the sampled tone against the ideal sine
 
 using TraceEndToEndTest = LiveFixture;
@@ -33,10 +30,10 @@ TEST_P(ScopeEndToEndTest, ToneShowsAsItsWaveform) {
   ASSERT_EQ(LinesMode, GetParam());
 
   SineFit fit;
-  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    fit = FitSine(CaptureScreen(), kToneHz);
-    if (fit.worstRows <= kToleranceRows) break;
-  }
+  CaptureScreenUntil([&](const QImage& picture) {
+    fit = FitSine(picture, kToneHz);
+    return fit.worstRows <= kToleranceRows;
+  });
   EXPECT_LE(fit.worstRows, kToleranceRows)
       << "column " << fit.worstColumn << " strays from the tone at phase " << fit.phase;
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
@@ -63,12 +60,10 @@ TEST_F(TraceEndToEndTest, SpectrumPeakSitsAtTheTonesBin) {
   const int expectedRow = RowOf(static_cast<std::int16_t>(kToneAmplitude / 2), GainDivisor,
                                 SpectrumScale(ScreenHeight));
   Peak peak;
-  auto matches = [&] {
+  CaptureScreenUntil([&](const QImage& picture) {
+    peak = HighestTracePoint(picture);
     return peak.columns == std::vector<int>{32} && std::abs(peak.row - expectedRow) <= 2;
-  };
-  for (int attempt = 1; attempt <= kAttempts && !matches(); ++attempt) {
-    peak = HighestTracePoint(CaptureScreen());
-  }
+  });
   ASSERT_FALSE(peak.columns.empty()) << "no trace on the screen";
   EXPECT_EQ(peak.columns, std::vector<int>{32});
   EXPECT_NEAR(peak.row, expectedRow, 2);

@@ -1,5 +1,6 @@
 // Running the event loop from a test: until a condition holds, or for a
-// while.
+// while. The first is how a test waits for anything; the second only
+// watches that something does not happen meanwhile.
 #pragma once
 
 #include <QCoreApplication>
@@ -8,7 +9,10 @@
 #include <chrono>
 #include <functional>
 
+#include "tests/support/Poll.h"
+
 // Runs the event loop until done() holds or `timeout` passes; returns done().
+// Poll (Poll.h) is the same for a test that runs no event loop.
 inline bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   QElapsedTimer clock;
   clock.start();

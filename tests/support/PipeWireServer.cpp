@@ -128,9 +128,5 @@ bool PrivatePulse::StartPipeWire(Deadline deadline) {
     }
     if (command[0] == "set-default-source" && command.size() == 2) defaultSource = command[1];
   }
-  const auto isDefault = [&] {
-    const auto source = Pactl({"get-default-source"});
-    return source && *source == defaultSource + "\n";
-  };
-  return WaitFor("the default source " + defaultSource, isDefault, deadline);
+  return WaitForDefaultSource(defaultSource, deadline);
 }

@@ -23,8 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "tests/support/Poll.h"
 #include "tests/support/Processes.h"
 
 namespace {
@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 
 // How long a server may take to answer; on a loaded machine (a sanitizer
 // build beside the test) PipeWire once took 6.4 s.
-constexpr auto kPatience = 20s;
+constexpr auto kStartPatience = 20s;
 
 void Remember(const char* name, bool& had, std::string& value) {
   const char* current = std::getenv(name);
@@ -115,7 +115,7 @@ PrivatePulse::~PrivatePulse() {
 }
 
 bool PrivatePulse::Start() {
-  const Deadline deadline = std::chrono::steady_clock::now() + kPatience;
+  const Deadline deadline = std::chrono::steady_clock::now() + kStartPatience;
   return name_ == "pipewire" ? StartPipeWire(deadline) : StartPulseAudio(deadline);
 }
 
@@ -144,21 +144,27 @@ bool PrivatePulse::StartDaemon(std::vector<std::string> argv) {
 
 bool PrivatePulse::WaitFor(const std::string& what, const std::function<bool()>& done,
                            Deadline deadline) {
-  while (true) {
+  bool exited = false;
+  const auto doneOrExited = [&] {
     for (Daemon& daemon : daemons_) {
       int status = 0;
       if (daemon.pid > 0 && waitpid(daemon.pid, &status, WNOHANG) == daemon.pid) {
         daemon.pid = -1;
         error_ = daemon.name + " exited (status " + std::to_string(status) + ") waiting for " +
                  what + ":\n" + Log();
-        return false;
+        exited = true;
+        return true;
       }
     }
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(20ms);
+    return done();
+  };
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  if (Poll(doneOrExited, left, 20ms) && !exited) return true;
+  if (!exited) {
+    error_ =
+        "no " + what + " within " + std::to_string((left.count() + 999) / 1000) + " s:\n" + Log();
   }
-  error_ = "no " + what + " within 20 s:\n" + Log();
   return false;
 }
 
@@ -287,11 +293,9 @@ std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::str
     return std::nullopt;
   }
   // PipeWire makes the sink's node after it has answered.
-  const auto listed = [&] {
-    const auto sinks = Pactl({"list", "short", "sinks"});
-    return sinks && sinks->find("\t" + name + "\t") != std::string::npos;
-  };
-  if (!WaitFor("sink " + name, listed, std::chrono::steady_clock::now() + kPatience)) {
+  const auto listed = [&] { return Lists("sinks", name) && Lists("sources", name + ".monitor"); };
+  if (!WaitFor("sink " + name + " and its monitor listed", listed,
+               std::chrono::steady_clock::now() + kPatience)) {
     return std::nullopt;
   }
   return module;
@@ -299,6 +303,28 @@ std::optional<int> PrivatePulse::AddSink(const std::string& name, const std::str
 
 bool PrivatePulse::ForceGraphRate(int rateHz) {
   return name_ != "pipewire" || ForcePipeWireRate(rateHz);
+}
+
+bool PrivatePulse::RemoveSink(const std::string& module, const std::string& name) {
+  if (!Pactl({"unload-module", module})) return false;
+  // PipeWire takes the node away after it has answered.
+  const auto gone = [&] { return !Lists("sinks", name) && !Lists("sources", name + ".monitor"); };
+  return WaitFor("sink " + name + " and its monitor gone", gone,
+                 std::chrono::steady_clock::now() + kPatience);
+}
+
+bool PrivatePulse::SetDefaultSource(const std::string& name) {
+  return Pactl({"set-default-source", name}) &&
+         WaitForDefaultSource(name, std::chrono::steady_clock::now() + kPatience);
+}
+
+bool PrivatePulse::WaitForDefaultSource(const std::string& name, Deadline deadline) {
+  // PipeWire's session manager settles the default after pactl has returned.
+  const auto isDefault = [&] {
+    const auto source = Pactl({"get-default-source"});
+    return source && *source == name + "\n";
+  };
+  return WaitFor("the default source " + name, isDefault, deadline);
 }
 
 void PrivatePulse::Freeze() {
@@ -362,11 +388,21 @@ bool PrivatePulse::MoveSourceOutput(const std::string& sourceOutput, const std::
   // it again; so does this.
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (!Pactl({"move-source-output", sourceOutput, source})) return false;
-    if (WaitFor("the stream on " + source, there, std::chrono::steady_clock::now() + 1s)) {
+    if (WaitFor("the stream on " + source, there, std::chrono::steady_clock::now() + 2s)) {
       return true;
     }
   }
   return false;
+}
+
+std::string PrivatePulse::SourceState(const std::string& source) {
+  const auto sources = Pactl({"list", "short", "sources"});
+  return sources ? Column(*sources, 1, source, 4) : "";
+}
+
+bool PrivatePulse::Lists(const std::string& kind, const std::string& name) {
+  const auto listing = Pactl({"list", "short", kind});
+  return listing && !Column(*listing, 1, name, 0).empty();
 }
 
 bool PrivatePulse::SuspendAll(int seconds) {

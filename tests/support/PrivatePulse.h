@@ -76,6 +76,12 @@ class PrivatePulse {
   // sink's and the tones' rate. pulseaudio's sinks always run at their own
   // rate: nothing to do.
   bool ForceGraphRate(int rateHz);
+  // Unloads `module` (an index, or a module's name for every module of that
+  // name) and waits until the server lists neither the sink `name` nor its
+  // monitor.
+  bool RemoveSink(const std::string& module, const std::string& name);
+  // Makes `name` the default source and waits until the server says so.
+  bool SetDefaultSource(const std::string& name);
 
   void Freeze();  // SIGSTOP: the server stalls, sockets stay open
   void Thaw();    // SIGCONT
@@ -90,12 +96,18 @@ class PrivatePulse {
   // there.
   bool MoveSourceOutput(const std::string& sourceOutput, const std::string& source);
 
+  // The state the server lists for `source`: RUNNING, IDLE, SUSPENDED;
+  // empty when it lists no such source.
+  std::string SourceState(const std::string& source);
+
   // Runs `pasuspender -- sleep <seconds>` in the background, as a program
   // that takes the sound card for itself does: meanwhile the server
   // suspends every sink and source (PulseAudio; PipeWire ignores it).
   bool SuspendAll(int seconds);
 
   // Runs pactl against the server; its standard output when it succeeds.
+  // What a command changes may show only after it has returned (PipeWire
+  // carries much of it out later): wait for the effect, never assume it.
   std::optional<std::string> Pactl(std::vector<std::string> arguments);
 
  private:
@@ -106,10 +118,15 @@ class PrivatePulse {
   bool StartPipeWire(Deadline deadline);  // PipeWireServer.cpp
   bool ForcePipeWireRate(int rateHz);     // PipeWireServer.cpp
   bool StartDaemon(std::vector<std::string> argv);
-  // Polls `done` until it holds; fails, saying why in Error(), when the
-  // deadline passes first or a daemon exits meanwhile.
+  // Polls `done` until it holds; fails, saying what was awaited in Error(),
+  // when the deadline passes first or a daemon exits meanwhile. Every change
+  // made through pactl is waited for so: PipeWire carries much of it out
+  // after pactl has returned.
   bool WaitFor(const std::string& what, const std::function<bool()>& done, Deadline deadline);
   bool Answers();  // pactl info succeeds
+  bool WaitForDefaultSource(const std::string& name, Deadline deadline);
+  // `pactl list short <kind>` names `name` ("sinks", "sources").
+  bool Lists(const std::string& kind, const std::string& name);
 
   std::string name_;
   std::string dir_;  // temporary root holding home/, run/, and the logs

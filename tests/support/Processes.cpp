@@ -8,7 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <thread>
+
+#include "tests/support/Poll.h"
 
 extern char** environ;
 
@@ -69,13 +70,11 @@ pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment,
 
 bool Reap(pid_t pid, std::chrono::milliseconds patience) {
   using namespace std::chrono_literals;
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (true) {
+  const auto reaped = [pid] {
     const pid_t done = waitpid(pid, nullptr, WNOHANG);
-    if (done == pid || (done < 0 && errno == ECHILD)) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
+    return done == pid || (done < 0 && errno == ECHILD);
+  };
+  return Poll(reaped, patience, 5ms);
 }
 
 void Stop(pid_t& pid) {

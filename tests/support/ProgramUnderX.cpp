@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -21,15 +20,6 @@ bool Capture(const std::string& command, std::string* out) {
   std::size_t n;
   while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out->append(chunk, n);
   return pclose(pipe) == 0;
-}
-
-bool Poll(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
 }
 
 void ProgramUnderX::SetUp() {
@@ -147,18 +137,20 @@ QImage ProgramUnderX::Screenshot() {
 
 QImage ProgramUnderX::Settled(const QRect& area, const QImage& before) {
   QImage last;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::this_thread::sleep_for(100ms);
-    const QImage now = Screenshot().copy(area);
-    if (now.isNull() || now == before) continue;
-    if (now == last) return now;
-    last = now;
-  }
-  return {};
+  const bool settled = Poll(
+      [&] {
+        const QImage now = Screenshot().copy(area);
+        if (now.isNull() || now == before) return false;
+        if (now == last) return true;
+        last = now;
+        return false;
+      },
+      kPatience, 100ms);
+  return settled ? last : QImage();
 }
 
 bool ProgramUnderX::Shows(const QRect& area, const QImage& expected) {
-  return Poll([&] { return Screenshot().copy(area) == expected; }, 10s);
+  return Poll([&] { return Screenshot().copy(area) == expected; }, kPatience);
 }
 
 QRect ProgramUnderX::Geometry(const std::string& window) {

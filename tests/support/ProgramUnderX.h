@@ -16,13 +16,11 @@
 #include <string>
 
 #include "tests/support/ButtonCentres.h"
+#include "tests/support/Poll.h"
 
 // Runs a shell command (with this process's DISPLAY); its standard output,
 // and whether it exited 0.
 bool Capture(const std::string& command, std::string* out);
-
-// Checks done() every 50 ms until it holds or `timeout` passes.
-bool Poll(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 class ProgramUnderX : public testing::Test {
  protected:

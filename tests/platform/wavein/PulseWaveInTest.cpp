@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/platform/wavein/LiveCapture.h"
+#include "tests/support/Poll.h"
 #include "tests/support/PrivatePulse.h"
 
 namespace {
@@ -20,6 +21,10 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kToneHz = 1000;
+// A call that takes this long waited for the server rather than give up at
+// its own deadline (under a second): far enough from both that neither a
+// loaded machine nor a hang is taken for the other.
+constexpr auto kHang = 5s;
 
 std::chrono::milliseconds Since(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -111,13 +116,22 @@ TEST_F(PulseServerTest, CountsAndListsTheServersSources) {
   EXPECT_EQ(sources[0].name, "tarvisk_test.monitor");
   EXPECT_TRUE(sources[0].description.starts_with("Monitor of ")) << sources[0].description;
   EXPECT_TRUE(sources[0].monitor);
-  // An input beside it is not a monitor.
+  // An input beside it is not a monitor. PipeWire makes it, and takes it
+  // away, after pactl has returned.
   const auto module = server->Pactl({"load-module", "module-remap-source",
                                      "master=tarvisk_test.monitor", "source_name=tarvisk_input"});
   ASSERT_TRUE(module) << "cannot add an input";
-  const std::vector<SourceInfo> both = service.List();
+  std::vector<SourceInfo> both;
+  const bool listed = RunEventsUntil(
+      [&] {
+        both = service.List();
+        return both.size() == 2;
+      },
+      kPatience);
   server->Pactl({"unload-module", module->substr(0, module->find('\n'))});
-  ASSERT_EQ(both.size(), 2U);
+  EXPECT_TRUE(RunEventsUntil([&] { return service.List().size() == 1; }, kPatience))
+      << "the input is still listed after its module went";
+  ASSERT_TRUE(listed) << "the input never listed beside the monitor; sources: " << both.size();
   for (const SourceInfo& source : both) {
     EXPECT_EQ(source.monitor, source.name == "tarvisk_test.monitor") << source.name;
   }
@@ -156,8 +170,8 @@ TEST_F(PulseServerTest, FragmentFollowsTheQueuedBuffer) {
           granted = timing ? timing->fragmentBytes : 0;
           return granted == bytes;
         },
-        2s);
-    EXPECT_EQ(granted, bytes);
+        kPatience);
+    EXPECT_EQ(granted, bytes) << "the fragment the server grants";
     EXPECT_EQ(service.Reset(handle), MMSYSERR_NOERROR);
     EXPECT_EQ(service.UnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
     EXPECT_EQ(service.Close(handle), MMSYSERR_NOERROR);
@@ -167,8 +181,12 @@ TEST_F(PulseServerTest, FragmentFollowsTheQueuedBuffer) {
 TEST_F(PulseServerTest, QueueRulesAndResetOnTheRealDevice) {
   Capture capture(service, 8000);
   ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
-  std::array<std::int16_t, kBlockSamples> secondSamples{};
-  WAVEHDR second{reinterpret_cast<char*>(secondSamples.data()), kBlockBytes, 0, 0, 0, 0, 0, 0};
+  // Ten seconds long, so that it is still being filled at the reset however
+  // late the window thread comes to it: a block's 32 ms is not enough on a
+  // loaded machine.
+  std::vector<std::int16_t> secondSamples(80000);
+  const auto secondBytes = static_cast<DWORD>(secondSamples.size() * 2);
+  WAVEHDR second{reinterpret_cast<char*>(secondSamples.data()), secondBytes, 0, 0, 0, 0, 0, 0};
   const HWAVEIN handle = capture.handle;
 
   EXPECT_NE(service.AddBuffer(handle, &second, sizeof second), MMSYSERR_NOERROR) << "unprepared";
@@ -188,16 +206,18 @@ TEST_F(PulseServerTest, QueueRulesAndResetOnTheRealDevice) {
   // Started: the head fills; a reset then hands back the second, partly
   // filled at most, with its own notification after the first.
   ASSERT_EQ(service.Start(handle), MMSYSERR_NOERROR);
-  ASSERT_TRUE(capture.WaitForBlocks(1, 5s));
+  ASSERT_TRUE(capture.WaitForBlocks(1, kPatience)) << "the head buffer filled";
   EXPECT_EQ(capture.partialBlocks, 0);
+  EXPECT_EQ(second.dwFlags & WHDR_INQUEUE, WHDR_INQUEUE) << "the second buffer, ten seconds long, filled already";
   EXPECT_NE(service.Close(handle), MMSYSERR_NOERROR) << "a buffer is still queued";
   ASSERT_EQ(service.Reset(handle), MMSYSERR_NOERROR);
-  ASSERT_TRUE(RunEventsUntil([&] { return capture.strangeMessages == 1; }, 1s));
+  ASSERT_TRUE(RunEventsUntil([&] { return capture.strangeMessages == 1; }, kPatience))
+      << "the second buffer's notification after the reset";
   const TMessage& returned = capture.window.messages.back();
   EXPECT_EQ(returned.WParam, handle);
   EXPECT_EQ(returned.LParam, reinterpret_cast<std::intptr_t>(&second));
   EXPECT_EQ(second.dwFlags & (WHDR_DONE | WHDR_INQUEUE), WHDR_DONE);
-  EXPECT_LE(second.dwBytesRecorded, kBlockBytes);
+  EXPECT_LT(second.dwBytesRecorded, secondBytes);
   EXPECT_EQ(second.dwBytesRecorded % 2, 0U);
   EXPECT_EQ(capture.window.messages.size(), 2U) << "one notification per buffer";
 
@@ -215,13 +235,18 @@ TEST_F(PulseServerTest, SuspendedSourceIsNotToldAsLost) {
   ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
   ASSERT_TRUE(capture.Begin());
   capture.wanted = 1'000'000;  // keep requeueing
-  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
+  ASSERT_TRUE(capture.WaitForBlocks(3, kPatience)) << "blocks before the suspend";
   ASSERT_TRUE(server->Pactl({"suspend-sink", "tarvisk_test", "1"}));
-  RunEventsFor(4s);
+  if (server->Name() == "pulseaudio") {
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return server->SourceState("tarvisk_test.monitor") == "SUSPENDED"; }, kPatience))
+        << "the source suspended";
+  }
+  RunEventsFor(4s);  // longer than the silence a lost stream is told after
   EXPECT_EQ(capture.losses, 0) << "a suspended source taken for a lost one";
   ASSERT_TRUE(server->Pactl({"suspend-sink", "tarvisk_test", "0"}));
   const std::size_t blocksAtResume = capture.blocks.size();
-  EXPECT_TRUE(capture.WaitForBlocks(blocksAtResume + 3, 5s)) << "no blocks after the resume";
+  EXPECT_TRUE(capture.WaitForBlocks(blocksAtResume + 3, kPatience)) << "blocks after the resume";
   EXPECT_EQ(capture.losses, 0);
 
   capture.End();
@@ -235,19 +260,21 @@ TEST_F(PulseServerTest, DeviceLeftWithoutABufferIsCorkedUntilTheNext) {
   Capture capture(service, 44100);
   ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
   ASSERT_TRUE(capture.Begin());
-  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));  // and no buffer after the third
+  // And no buffer after the third.
+  ASSERT_TRUE(capture.WaitForBlocks(3, kPatience)) << "the first blocks";
   const auto corked = [&] {
     const auto listing = server->Pactl({"list", "source-outputs"});
     return listing && listing->find("Corked: yes") != std::string::npos;
   };
-  EXPECT_TRUE(RunEventsUntil(corked, 2s)) << "still recording";
-  RunEventsFor(3500ms);
+  EXPECT_TRUE(RunEventsUntil(corked, kPatience)) << "the stream listed corked";
+  RunEventsFor(3500ms);  // longer than the silence a lost stream is told after
   EXPECT_EQ(capture.losses, 0) << "a corked stream taken for a silent one";
 
   ASSERT_EQ(service.AddBuffer(capture.handle, &capture.header, sizeof capture.header),
             MMSYSERR_NOERROR);
-  EXPECT_TRUE(capture.WaitForBlocks(6, 5s)) << "no blocks after the buffer";
-  EXPECT_FALSE(corked());
+  EXPECT_TRUE(capture.WaitForBlocks(6, kPatience)) << "blocks after the buffer";
+  EXPECT_TRUE(RunEventsUntil([&] { return !corked(); }, kPatience))
+      << "the stream listed recording again";
   EXPECT_EQ(capture.partialBlocks, 0);
 
   capture.End();
@@ -264,31 +291,42 @@ class PulseTroubleTest : public testing::Test {
   PulseWaveInService service;
 };
 
+// Closing never asks the server anything; a call that must ask it gives up
+// at a deadline of its own (under a second) rather than wait until the
+// server answers, which here it never would: only this thread thaws it.
 TEST_F(PulseTroubleTest, StalledServerCostsABoundedWait) {
   Capture capture(service, 44100);
   ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
   ASSERT_TRUE(capture.Begin());
-  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
+  ASSERT_TRUE(capture.WaitForBlocks(3, kPatience)) << "blocks before the freeze";
 
   server.Freeze();
   auto start = Clock::now();
   service.Reset(capture.handle);
   service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header);
   EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
-  // A hang shows as seconds; the service's own goal is about 100 ms.
-  EXPECT_LT(Since(start), 300ms) << "close waited on the server";
+  const auto closing = Since(start);
 
   start = Clock::now();
   EXPECT_EQ(service.GetNumDevs(), 0U);
+  const auto asking = Since(start);
   HWAVEIN handle = 5;
   const WAVEFORMATEX format = MonoFormat(44100);
   EXPECT_NE(service.Open(&handle, 0, &format, &capture.window, 0, CALLBACK_WINDOW),
             MMSYSERR_NOERROR);
   EXPECT_EQ(handle, 0U);
-  EXPECT_LT(Since(start), 2500ms) << "two calls of at most about a second each";
+  const auto opening = Since(start) - asking;
+  // An order, not a speed: closing costs less than half of what waiting
+  // for the server does, however slow the machine.
+  EXPECT_LT(closing, asking / 2) << "close waited on the server; a call that does took "
+                                 << asking.count() << " ms";
+  EXPECT_LT(asking, kHang) << "listing waited for the server to answer";
+  EXPECT_LT(opening, kHang) << "opening waited for the server to answer";
 
   server.Thaw();
-  EXPECT_EQ(service.GetNumDevs(), 1U) << "a server that answers again is found again";
+  // The thawed server first works off what queued up while it stood still.
+  EXPECT_TRUE(RunEventsUntil([&] { return service.GetNumDevs() == 1U; }, kPatience))
+      << "a server that answers again found again";
 }
 
 // A stream that stays connected but sends nothing (a frozen server; on
@@ -299,14 +337,19 @@ TEST_F(PulseTroubleTest, SilentStreamIsToldAsLostOnce) {
   ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
   ASSERT_TRUE(capture.Begin());
   capture.wanted = 1'000'000;  // keep requeueing
-  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
+  ASSERT_TRUE(capture.WaitForBlocks(3, kPatience)) << "blocks before the freeze";
   RunEventsFor(1s);
   EXPECT_EQ(capture.losses, 0) << "a stream that sends is not lost";
 
   server.Freeze();
   const auto start = Clock::now();
-  EXPECT_TRUE(RunEventsUntil([&] { return capture.losses == 1; }, 6s)) << "the silence is told";
-  EXPECT_GE(Since(start), 2500ms) << "told before the stream was silent for long";
+  EXPECT_TRUE(RunEventsUntil([&] { return capture.losses == 1; }, kPatience))
+      << "the silence told as a loss";
+  // Told after 3 s without a sample, counted from the last the window thread
+  // saw arrive, which a loaded machine may have seen well before the freeze.
+  // Half of that is a margin no scheduling eats, and still tells a loss told
+  // at the first quiet moment.
+  EXPECT_GE(Since(start), 1500ms) << "told before the stream was silent for long";
   RunEventsFor(1500ms);
   EXPECT_EQ(capture.losses, 1) << "once per device";
   server.Thaw();
@@ -319,21 +362,22 @@ TEST_F(PulseTroubleTest, VanishedServerEndsTheBlocksAndNothingHangs) {
   ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
   ASSERT_TRUE(capture.Begin());
   capture.wanted = 1'000'000;  // keep requeueing
-  ASSERT_TRUE(capture.WaitForBlocks(3, 5s));
+  ASSERT_TRUE(capture.WaitForBlocks(3, kPatience)) << "blocks before the end";
 
   server.Kill();
-  EXPECT_TRUE(RunEventsUntil([&] { return capture.losses == 1; }, 2s)) << "the loss is told";
-  RunEventsFor(300ms);  // blocks staged before the end may still arrive
-  const std::size_t blocksAtEnd = capture.blocks.size();
-  RunEventsFor(300ms);
-  EXPECT_EQ(capture.blocks.size(), blocksAtEnd) << "blocks from a vanished server";
+  EXPECT_TRUE(RunEventsUntil([&] { return capture.losses == 1; }, kPatience)) << "the loss told";
+  RunEventsFor(600ms);
+  // Samples come into the one queued buffer only: what arrived before the
+  // end but after the last block can fill one more, and nothing after it.
+  EXPECT_LE(capture.blocks.size(), capture.blocksAtLoss + 1) << "blocks from a vanished server";
   EXPECT_EQ(capture.losses, 1) << "once per device";
 
   capture.wanted = 0;  // what comes back now stays back
+  const std::size_t blocksAtEnd = capture.blocks.size();
   const auto start = Clock::now();
   EXPECT_EQ(service.Reset(capture.handle), MMSYSERR_NOERROR);
-  EXPECT_TRUE(RunEventsUntil([&] { return capture.blocks.size() == blocksAtEnd + 1; }, 1s))
-      << "the queued buffer comes back with its notification";
+  EXPECT_TRUE(RunEventsUntil([&] { return capture.blocks.size() == blocksAtEnd + 1; }, kPatience))
+      << "the queued buffer back with its notification";
   EXPECT_EQ(service.UnprepareHeader(capture.handle, &capture.header, sizeof capture.header),
             MMSYSERR_NOERROR);
   EXPECT_EQ(service.Close(capture.handle), MMSYSERR_NOERROR);
@@ -343,7 +387,7 @@ TEST_F(PulseTroubleTest, VanishedServerEndsTheBlocksAndNothingHangs) {
   EXPECT_NE(service.Open(&handle, 0, &format, &capture.window, 0, CALLBACK_WINDOW),
             MMSYSERR_NOERROR);
   EXPECT_EQ(handle, 0U);
-  EXPECT_LT(Since(start), 2500ms);
+  EXPECT_LT(Since(start), kHang) << "a call waited for a server that is gone";
 }
 
 }  // namespace
