@@ -55,7 +55,7 @@ struct PulseWaveInService::Device {
   bool started = false;
   bool corked = false;
   bool addedSinceCheck = false;
-  bool emptyAtCheck = false;  // no buffer queued at the last check
+  bool emptyAtCheck = false;      // no buffer queued at the last check
   bool suspended = false;         // as last logged
   std::uint64_t arrivedSeen = 0;  // the handoff's count at the last check
   std::chrono::steady_clock::time_point lastArrival{};

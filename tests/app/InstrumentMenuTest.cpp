@@ -332,6 +332,8 @@ TEST_F(InstrumentMenuTest, ReadoutsOpenBesideThePanelWhereItIsNow) {
   ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
   EXPECT_FALSE(Readouts()->frameGeometry().intersects(MainForm->frameGeometry()))
       << "the readouts opened over the panel";
+}
+
 // The analyser's settings: a submenu each, its choices checked as chosen,
 // its key beside it.
 TEST_F(InstrumentMenuTest, SpectrumSubmenuListsEachSettingsChoices) {
