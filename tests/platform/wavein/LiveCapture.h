@@ -77,7 +77,7 @@ struct Capture {
   std::vector<std::vector<std::int16_t>> blocks;
   int strangeMessages = 0;
   int partialBlocks = 0;
-  int losses = 0;                // WIM_LOST notices for this device
-  std::size_t blocksAtLoss = 0;  // blocks before the last of them
+  int losses = 0;                 // WIM_LOST notices for this device
+  std::size_t blocksAtLoss = 0;   // blocks before the last of them
   std::function<void()> onBlock;  // runs for each block, before it is queued again
 };

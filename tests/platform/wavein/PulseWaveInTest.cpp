@@ -208,7 +208,8 @@ TEST_F(PulseServerTest, QueueRulesAndResetOnTheRealDevice) {
   ASSERT_EQ(service.Start(handle), MMSYSERR_NOERROR);
   ASSERT_TRUE(capture.WaitForBlocks(1, kPatience)) << "the head buffer filled";
   EXPECT_EQ(capture.partialBlocks, 0);
-  EXPECT_EQ(second.dwFlags & WHDR_INQUEUE, WHDR_INQUEUE) << "the second buffer, ten seconds long, filled already";
+  EXPECT_EQ(second.dwFlags & WHDR_INQUEUE, WHDR_INQUEUE)
+      << "the second buffer, ten seconds long, filled already";
   EXPECT_NE(service.Close(handle), MMSYSERR_NOERROR) << "a buffer is still queued";
   ASSERT_EQ(service.Reset(handle), MMSYSERR_NOERROR);
   ASSERT_TRUE(RunEventsUntil([&] { return capture.strangeMessages == 1; }, kPatience))
