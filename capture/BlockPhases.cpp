@@ -79,18 +79,23 @@ void Measure() {
   Readouts.Add(MeasureBlock(capture, SampleRate, MeasureWork));
 }
 
-// Holds the spectrum of each screen-wide part of the capture, so a sound
-// too short to reach the shown part is held too. The shown part comes last
-// and stays the frame drawn; the others are turned into spectra in place,
-// like it, since nothing reads them after the measurement. False when there
-// is no work array.
-bool HoldSpectrumPeaks(std::int32_t gainPosition) {
+// The held peaks start afresh when what they were taken at has changed.
+void KeepPeakBasis() {
   const PeakHoldBasis basis{SpectrumMode, SampleRate, GainDivisor, DecibelMode, AppliedSource};
   if (HeldPeaks.size() != Width() || basis != HeldPeaksBasis) {
     HeldPeaks.resize(Width());
     ClearPeaks(HeldPeaks);
     HeldPeaksBasis = basis;
   }
+}
+
+// Holds the spectrum of each screen-wide part of the capture, so a sound
+// too short to reach the shown part is held too. The shown part comes last
+// and stays the frame drawn; the others are turned into spectra in place,
+// like it, since nothing reads them after the measurement. False when there
+// is no work array.
+bool HoldSpectrumPeaks(std::int32_t gainPosition) {
+  KeepPeakBasis();
   // In spectrum mode the shown part is the newest, so the parts before it
   // fill the rest of the capture.
   const std::span<std::int16_t> before(SampleData,
@@ -141,7 +146,11 @@ bool TMainForm::RunBlockFunctions() {
   if (Measuring == 1) Measure();
   if (AnalyserShows()) {
     AnalyseBlock();
-    if (PeakHold == 1) HoldSpectrumPeaks();
+    // The analyser's columns are what is shown: they are held as they are.
+    if (PeakHold == 1) {
+      KeepPeakBasis();
+      HoldPeaks(HeldPeaks, Shown());
+    }
     return true;
   }
   // A run of blocks the analyser did not see breaks its averaging.
