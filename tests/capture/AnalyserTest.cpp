@@ -9,7 +9,6 @@
 #include <QSlider>
 #include <cmath>
 #include <numbers>
-#include <random>
 
 #include "analysis/BinPowers.h"
 #include "analysis/LongTransform.h"
@@ -28,7 +27,7 @@ constexpr int kColumns = 256;
 constexpr std::size_t kBlock = 256;
 
 // A sum of sines, each (hz, dBFS), rounded to 16 bits, from sample `first`
-// on at `rateHz`; plus seeded rounding-sized noise when `noisy`.
+// on at `rateHz`.
 std::vector<std::int16_t> Tones(std::size_t count, std::uint64_t first, std::uint32_t rateHz,
                                 std::vector<std::pair<double, double>> tones) {
   std::vector<std::int16_t> samples(count);
@@ -65,8 +64,8 @@ class AnalyserTest : public CaptureFixture {
   }
   std::uint32_t Rate() const { return SampleRate; }
 
-  // The device returns the next block of `signal` (a function of the
-  // sample index), and the window handles it.
+  // The device returns the next `blocks` blocks of `tones`, going on from
+  // the samples played so far, and the window handles each.
   void Play(std::size_t blocks, const std::vector<std::pair<double, double>>& tones) {
     for (std::size_t b = 0; b < blocks; ++b) {
       const auto block = Tones(kBlock, played.size(), Rate(), tones);
@@ -359,7 +358,7 @@ TEST_F(AnalyserTest, RulerFollowsTheAxis) {
   EXPECT_EQ(MainForm->Label12->text(), QStringLiteral("частота, Гц"));
   for (QLabel* label : captions) EXPECT_FALSE(label->isVisibleTo(MainForm));
   const QImage& ruler = MainForm->Image2->Picture();
-  for (const RulerTick& tick : LogRulerTicks(Rate() ? Rate() : 44100, kColumns)) {
+  for (const RulerTick& tick : LogRulerTicks(RateTable[0], kColumns)) {
     EXPECT_EQ(ruler.pixel(tick.column, tick.length - 1), qRgb(0, 0, 0)) << tick.column;
   }
 
