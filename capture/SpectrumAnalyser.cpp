@@ -79,8 +79,9 @@ void SpectrumAnalyser::Update(const AnalysedBlock& block, double elapsedSeconds)
 std::span<const std::int16_t> SpectrumAnalyser::Samples(const AnalysedBlock& block) {
   const std::size_t length = settings_.Length();
   const SampleHistory* history = block.history;
-  if (length <= block.newest.size() || !history)
+  if (length <= block.newest.size() || !history) {
     return block.newest.first(std::min(length, block.newest.size()));
+  }
   // Past the newest sample held would be samples not yet appended.
   const std::uint64_t end = std::min(block.end.value_or(history->Total()), history->Total());
   const std::uint64_t oldest = history->Total() - history->Size();
@@ -90,6 +91,7 @@ std::span<const std::int16_t> SpectrumAnalyser::Samples(const AnalysedBlock& blo
   if (held < block.newest.size()) return block.newest;
   stretch_.resize(length);
   const std::size_t copied = history->CopyFrom(end - held, std::span(stretch_).first(held));
+  if (copied < block.newest.size()) return block.newest;
   return std::span<const std::int16_t>(stretch_).first(copied);
 }
 

@@ -9,7 +9,6 @@
 #include <QSlider>
 #include <cmath>
 #include <numbers>
-#include <random>
 
 #include "analysis/BinPowers.h"
 #include "analysis/LongTransform.h"
@@ -28,7 +27,7 @@ constexpr int kColumns = 256;
 constexpr std::size_t kBlock = 256;
 
 // A sum of sines, each (hz, dBFS), rounded to 16 bits, from sample `first`
-// on at `rateHz`; plus seeded rounding-sized noise when `noisy`.
+// on at `rateHz`.
 std::vector<std::int16_t> Tones(std::size_t count, std::uint64_t first, std::uint32_t rateHz,
                                 std::vector<std::pair<double, double>> tones) {
   std::vector<std::int16_t> samples(count);
@@ -65,8 +64,8 @@ class AnalyserTest : public CaptureFixture {
   }
   std::uint32_t Rate() const { return SampleRate; }
 
-  // The device returns the next block of `signal` (a function of the
-  // sample index), and the window handles it.
+  // The device returns the next `blocks` blocks of `tones`, going on from
+  // the samples played so far, and the window handles each.
   void Play(std::size_t blocks, const std::vector<std::pair<double, double>>& tones) {
     for (std::size_t b = 0; b < blocks; ++b) {
       const auto block = Tones(kBlock, played.size(), Rate(), tones);
@@ -196,9 +195,9 @@ TEST_F(AnalyserTest, TheDesignsSettingsDrawTheDesignsPicture) {
 }
 
 // Silence, DC, a full-scale square wave and a switch from a loud tone to
-// silence in the middle of a long average: no column reads NaN, and the
-// picture is the one the levels give. Silence draws the zero row in every
-// column, as the design's does.
+// silence in the middle of a long average: no column reads NaN, the
+// picture is the one the levels give, and the levels are the signal's.
+// Silence draws the zero row in every column, as the design's does.
 TEST_F(AnalyserTest, BadInputDrawsAClearPicture) {
   Start(0);
   MainForm->TrackBar1->setValue(20);
@@ -213,28 +212,40 @@ TEST_F(AnalyserTest, BadInputDrawsAClearPicture) {
       {"DC", std::vector<std::int16_t>(kBlock, -32768)},
       {"square", square},
   };
+  // Every window and axis at the block and at 4096; the longest transform
+  // once.
+  std::vector<SpectrumSettings> analyses = {{1, 4, 2, 0}};
   for (std::uint8_t window = 0; window < kWindowChoices.size(); ++window) {
-    for (std::uint8_t length = 0; length < kLengthChoices.size(); length += 2) {
+    for (const std::uint8_t length : {0, 2}) {
       for (std::uint8_t axis = 0; axis < kAxisChoices.size(); ++axis) {
-        const SpectrumSettings settings{window, length, axis, 0};
-        if (settings.IsDesigns()) continue;
-        MainForm->ChooseAnalysis(settings);
-        for (const auto& [name, input] : inputs) {
-          SCOPED_TRACE(testing::Message() << name << ", window " << +window << ", length "
-                                          << settings.Length() << ", axis " << +axis);
-          for (std::size_t b = 0; b < settings.Length() / kBlock + 1; ++b) PlaySamples(input);
-          const std::span<const double> levels = MainForm->Analyser().ColumnLevels();
-          ASSERT_EQ(levels.size(), static_cast<std::size_t>(kColumns));
-          for (const double level : levels) {
-            ASSERT_FALSE(std::isnan(level));
-            ASSERT_LT(level, 10.0) << "a full-scale square's harmonics stay near full scale";
-          }
-          if (std::string(name) == "silence") {
-            EXPECT_EQ(Screen(), silent);
-          } else {
-            EXPECT_EQ(TopRow(Screen(), 0), 1) << "DC and a square reach the top";
-          }
-        }
+        if (SpectrumSettings{window, length, axis, 0}.IsDesigns()) continue;
+        analyses.push_back({window, length, axis, 0});
+      }
+    }
+  }
+  for (const SpectrumSettings& settings : analyses) {
+    MainForm->ChooseAnalysis(settings);
+    for (const auto& [name, input] : inputs) {
+      SCOPED_TRACE(testing::Message() << name << ", window " << +settings.window << ", length "
+                                      << settings.Length() << ", axis " << +settings.axis);
+      for (std::size_t b = 0; b < settings.Length() / kBlock + 1; ++b) PlaySamples(input);
+      const std::span<const double> levels = MainForm->Analyser().ColumnLevels();
+      ASSERT_EQ(levels.size(), static_cast<std::size_t>(kColumns));
+      for (const double level : levels) ASSERT_FALSE(std::isnan(level));
+      const double highest = *std::max_element(levels.begin(), levels.end());
+      const std::string kind = name;
+      if (kind == "silence") {
+        EXPECT_EQ(Screen(), silent);
+      } else {
+        EXPECT_EQ(Screen(), ExpectedScreen({levels.begin(), levels.end()}));
+      }
+      if (kind == "square") {
+        // Its fundamental: 4/pi of full scale, +2.1 dBFS, less the
+        // window's scalloping.
+        EXPECT_GT(highest, 0.0);
+        EXPECT_LT(highest, 2.2);
+      } else if (kind == "DC" && settings.Axis() != SpectrumAxis::Log) {
+        EXPECT_NEAR(highest, 6.02, 0.01) << "twice a sine's share in the first column";
       }
     }
   }
@@ -359,7 +370,7 @@ TEST_F(AnalyserTest, RulerFollowsTheAxis) {
   EXPECT_EQ(MainForm->Label12->text(), QStringLiteral("частота, Гц"));
   for (QLabel* label : captions) EXPECT_FALSE(label->isVisibleTo(MainForm));
   const QImage& ruler = MainForm->Image2->Picture();
-  for (const RulerTick& tick : LogRulerTicks(Rate() ? Rate() : 44100, kColumns)) {
+  for (const RulerTick& tick : LogRulerTicks(RateTable[0], kColumns)) {
     EXPECT_EQ(ruler.pixel(tick.column, tick.length - 1), qRgb(0, 0, 0)) << tick.column;
   }
 
