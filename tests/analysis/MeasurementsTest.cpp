@@ -278,6 +278,11 @@ TEST(Readout, TonesTogetherReadOneWaveOrNothing) {
       {"440 Hz 20 dB above noise", {{440, 4243}}, 300, true},
       {"440 Hz 10 dB above noise", {{440, 4243}}, 949, true},
   };
+#ifdef __OPTIMIZE__
+  constexpr int kIntervals = 2;
+#else
+  constexpr int kIntervals = 1;  // an unoptimised build, such as the sanitizers', is slower
+#endif
   std::mt19937 random(37);
   for (const Mixture& mix : mixtures) {
     const Signal signal = [&mix](double t) {
@@ -290,7 +295,7 @@ TEST(Readout, TonesTogetherReadOneWaveOrNothing) {
     const double hz = mix.tones.front().hz;
     for (const std::uint32_t rate : kRates) {
       for (const std::size_t size : {kBlock, 2 * kBlock}) {
-        for (int interval = 0; interval < 2; ++interval) {
+        for (int interval = 0; interval < kIntervals; ++interval) {
           SCOPED_TRACE(testing::Message() << mix.name << ", " << rate << "/s, " << size
                                           << " samples, interval " << interval);
           const Readout r = ReadQuarterSecond(signal, rate, mix.noise, random, size);
