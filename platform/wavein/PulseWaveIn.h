@@ -48,9 +48,9 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
   MMRESULT Close(HWAVEIN handle) override;
 
   // Every sample the server delivers while input runs and the stream is
-  // not corked. The history's own memory, and the staging beside the
-  // buffers' (a history's worth, so a window thread that stalls for
-  // seconds loses nothing), are the device's.
+  // not corked. Each open device holds its history and room to stage a
+  // history's worth of samples beside the buffers' share, so a window
+  // thread that stalls for seconds loses none: about 1 MiB a device.
   const SampleHistory* History(HWAVEIN handle) override;
   std::optional<std::uint64_t> HistoryIndex(HWAVEIN handle, const WAVEHDR* header) override;
 
