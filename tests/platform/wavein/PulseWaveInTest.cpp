@@ -26,9 +26,9 @@ constexpr int kToneHz = 1000;
 constexpr std::size_t kBlockSamples = 256;
 constexpr DWORD kBlockBytes = kBlockSamples * 2;
 // A call that takes this long waited for the server rather than give up at
-// its own deadline (under a second): far enough from both that neither a
-// loaded machine nor a hang is taken for the other.
-constexpr auto kHang = 5s;
+// its own deadline (2 s): far enough from both that neither a loaded
+// machine nor a hang is taken for the other.
+constexpr auto kHang = 10s;
 
 std::chrono::milliseconds Since(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -275,7 +275,8 @@ TEST_F(PulseServerTest, QueueRulesAndResetOnTheRealDevice) {
   ASSERT_EQ(service.Start(handle), MMSYSERR_NOERROR);
   ASSERT_TRUE(capture.WaitForBlocks(1, kPatience)) << "the head buffer filled";
   EXPECT_EQ(capture.partialBlocks, 0);
-  EXPECT_EQ(second.dwFlags & WHDR_INQUEUE, WHDR_INQUEUE) << "the second buffer, ten seconds long, filled already";
+  EXPECT_EQ(second.dwFlags & WHDR_INQUEUE, WHDR_INQUEUE)
+      << "the second buffer, ten seconds long, filled already";
   EXPECT_NE(service.Close(handle), MMSYSERR_NOERROR) << "a buffer is still queued";
   ASSERT_EQ(service.Reset(handle), MMSYSERR_NOERROR);
   ASSERT_TRUE(RunEventsUntil([&] { return capture.strangeMessages == 1; }, kPatience))
@@ -359,7 +360,7 @@ class PulseTroubleTest : public testing::Test {
 };
 
 // Closing never asks the server anything; a call that must ask it gives up
-// at a deadline of its own (under a second) rather than wait until the
+// at a deadline of its own (2 s) rather than wait until the
 // server answers, which here it never would: only this thread thaws it.
 TEST_F(PulseTroubleTest, StalledServerCostsABoundedWait) {
   Capture capture(service, 44100);
