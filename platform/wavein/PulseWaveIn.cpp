@@ -18,8 +18,11 @@ Q_LOGGING_CATEGORY(lcWaveIn, "tarvisk.wavein")
 
 namespace {
 
-// How long a call may wait for the server before it reports failure.
-constexpr long kServerTimeoutMs = 800;
+// How long a call may wait for the server before it reports failure: a
+// frozen server costs this much, never a hang. A live server answers in
+// milliseconds, but on a loaded machine PipeWire now and then took longer
+// than 0.8 s to list its sources or make a stream.
+constexpr long kServerTimeoutMs = 2000;
 // At most one warning of a kind per device in this period.
 constexpr auto kLogInterval = std::chrono::seconds(5);
 // A started stream that sends nothing for this long has lost its source.

@@ -97,10 +97,10 @@ TEST_F(ServerFaultTest, KilledServerStopsCaptureAndARestartedOneIsCapturedAgain)
 }
 
 // A server that stopped answering costs Start a bounded wait, not a hang:
-// the service gives up at a deadline of its own (under a second), the box
-// comes, and the window goes on. Waiting for the server instead would last
-// until it answers, which here it never would: only this thread thaws it.
-// The bound leaves a loaded machine room and still tells the two apart.
+// the service gives up at a deadline of its own (2 s), the box comes, and
+// the window goes on. Waiting for the server instead would last until it
+// answers, which here it never would: only this thread thaws it. The bound
+// leaves a loaded machine room and still tells the two apart.
 TEST_F(ServerFaultTest, StartAgainstAFrozenServerGivesUp) {
   server.Freeze();
   QElapsedTimer clock;
@@ -110,7 +110,7 @@ TEST_F(ServerFaultTest, StartAgainstAFrozenServerGivesUp) {
   server.Thaw();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "No WAVE devices present.");
-  EXPECT_LT(waitedMs, 5000) << "Start waited for the frozen server to answer";
+  EXPECT_LT(waitedMs, 10000) << "Start waited for the frozen server to answer";
 }
 
 TEST_F(ServerFaultTest, LastSourceRemovedStopsCaptureLikeAKilledServer) {

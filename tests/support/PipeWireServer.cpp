@@ -119,11 +119,19 @@ bool PrivatePulse::StartPipeWire(Deadline deadline) {
     return false;
   }
   // The sink goes with the pipewire-pulse that made it, so it is made on
-  // every start.
+  // every start. PipeWire makes it after pactl has returned, and the
+  // commands after it that name it fail until then: each of those is tried
+  // until it succeeds. (A module is loaded once: loaded twice, it would make
+  // a second sink.)
   std::string defaultSource;
   for (const auto& command : ScriptCommands()) {
-    if (!Pactl(command)) {
-      error_ = "pactl " + command[0] + " failed on PipeWire:\n" + Log();
+    const auto succeeds = [&] { return Pactl(command).has_value(); };
+    if (command[0] == "load-module") {
+      if (!succeeds()) {
+        error_ = "pactl load-module failed on PipeWire:\n" + Log();
+        return false;
+      }
+    } else if (!WaitFor("pactl " + command[0] + " to succeed", succeeds, deadline)) {
       return false;
     }
     if (command[0] == "set-default-source" && command.size() == 2) defaultSource = command[1];

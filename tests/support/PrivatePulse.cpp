@@ -384,15 +384,20 @@ bool PrivatePulse::MoveSourceOutput(const std::string& sourceOutput, const std::
     return outputs && Column(*outputs, 0, sourceOutput, 1) == sourceIndex;
   };
   // PipeWire acknowledges a move and yet, often, leaves the stream where it
-  // was: its session manager drops the request. A mixer's user would move
-  // it again; so does this.
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    if (!Pactl({"move-source-output", sourceOutput, source})) return false;
-    if (WaitFor("the stream on " + source, there, std::chrono::steady_clock::now() + 2s)) {
-      return true;
+  // was: its session manager drops the request, or refuses it while an
+  // earlier one is being carried out. A mixer's user would move it again;
+  // so does this, every two seconds until it is there.
+  auto nextAsk = std::chrono::steady_clock::now();
+  const auto moved = [&] {
+    if (there()) return true;
+    if (std::chrono::steady_clock::now() >= nextAsk) {
+      Pactl({"move-source-output", sourceOutput, source});
+      nextAsk = std::chrono::steady_clock::now() + 2s;
     }
-  }
-  return false;
+    return false;
+  };
+  return WaitFor("stream " + sourceOutput + " on " + source, moved,
+                 std::chrono::steady_clock::now() + kPatience);
 }
 
 std::string PrivatePulse::SourceState(const std::string& source) {

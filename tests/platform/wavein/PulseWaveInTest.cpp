@@ -22,9 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kToneHz = 1000;
 // A call that takes this long waited for the server rather than give up at
-// its own deadline (under a second): far enough from both that neither a
-// loaded machine nor a hang is taken for the other.
-constexpr auto kHang = 5s;
+// its own deadline (2 s): far enough from both that neither a loaded
+// machine nor a hang is taken for the other.
+constexpr auto kHang = 10s;
 
 std::chrono::milliseconds Since(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -293,7 +293,7 @@ class PulseTroubleTest : public testing::Test {
 };
 
 // Closing never asks the server anything; a call that must ask it gives up
-// at a deadline of its own (under a second) rather than wait until the
+// at a deadline of its own (2 s) rather than wait until the
 // server answers, which here it never would: only this thread thaws it.
 TEST_F(PulseTroubleTest, StalledServerCostsABoundedWait) {
   Capture capture(service, 44100);
