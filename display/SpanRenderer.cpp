@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "display/Row.h"
 #include "platform/canvas/LineRaster.h"
@@ -106,8 +107,7 @@ void DrawStroke(TCanvas& canvas, std::int32_t column, const Rows& rows) {
 // (split as the canvas's walk would), one stroke per column.
 void DrawColumnStrokes(TCanvas& canvas, std::span<const std::int16_t> samples,
                        std::size_t spanSamples, const RowFormula& row) {
-  const std::size_t held = samples.size();
-  const std::int16_t* const end = samples.data() + held;
+  const std::int16_t* const end = samples.data() + samples.size();
   bool pending = false;  // the previous column waits for its half of the join
   std::int32_t pendingColumn = 0;
   Rows pendingRows;
