@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kWidth = 256;
 constexpr int kHeight = 177;
+constexpr int kStrideWords = kWidth + 8;  // the screen picture's padded rows
 constexpr double kRate = 44100;
 constexpr std::size_t kSpan = 88200;  // 2 s
 
@@ -60,8 +61,8 @@ std::vector<std::int16_t> SpanSamples(SpanSignal signal, std::size_t count) {
 
 void DrawLongSpan(benchmark::State& state, SpanSignal signal, std::uint32_t gainDivisor,
                   std::int32_t linesMode) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-  TCanvas canvas(pixels.data(), kWidth, kHeight, kWidth);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kStrideWords) * kHeight);
+  TCanvas canvas(pixels.data(), kWidth, kHeight, kStrideWords);
   canvas.Pen.Color = 0xFFFFFF;
   canvas.Brush.Color = 0x008000;
   const std::vector<std::int16_t> samples = SpanSamples(signal, kSpan);

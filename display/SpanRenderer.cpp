@@ -1,16 +1,14 @@
 // A column costs one pass over its samples for their extremes and a few
 // rows: RowOf never rises as the value rises, so the extremes' rows are the
 // rows' extremes. With a sample or more in every column, the line through
-// the samples sets one unbroken run of rows in each column, which is drawn
-// as one stroke, and the canvas draws all the strokes a row at a time:
-// the screen's rows lie 1 KiB apart, so a stroke drawn down its column
-// costs a cache miss per pixel, and the joins drawn over the strokes would
-// set most pixels twice.
+// the samples sets one unbroken run of rows in each column, drawn as one
+// stroke: drawing the joins over the columns' strokes would set most pixels
+// of a busy trace twice, a quarter of a long span's cost.
 #include "display/SpanRenderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "display/Row.h"
 #include "platform/canvas/LineRaster.h"
@@ -98,47 +96,22 @@ Rows ColumnRows(std::span<const std::int16_t> values, bool lastOfAll, const RowF
   return rows;
 }
 
-// The strokes of neighbouring columns, handed to the canvas together so it
-// can draw them a row at a time.
-class Strokes {
- public:
-  explicit Strokes(TCanvas& canvas) : canvas_(canvas) {}
-
-  void Add(std::int32_t column, const Rows& rows) {
-    if (count_ == kBatch || (count_ > 0 && column != first_ + count_)) Flush();
-    if (count_ == 0) first_ = column;
-    tops_[static_cast<std::size_t>(count_)] = rows.top;
-    bottoms_[static_cast<std::size_t>(count_)] = rows.bottom;
-    ++count_;
-  }
-  void Flush() {
-    if (count_ == 0) return;
-    const auto count = static_cast<std::size_t>(count_);
-    canvas_.ColumnStrokes(first_, std::span(tops_).first(count), std::span(bottoms_).first(count));
-    count_ = 0;
-  }
-
- private:
-  static constexpr std::int32_t kBatch = 256;  // the screen's width
-  TCanvas& canvas_;
-  std::int32_t first_ = 0;
-  std::int32_t count_ = 0;
-  std::array<std::int32_t, kBatch> tops_;
-  std::array<std::int32_t, kBatch> bottoms_;
-};
+void DrawStroke(TCanvas& canvas, std::int32_t column, const Rows& rows) {
+  if (rows.top > rows.bottom) return;
+  canvas.MoveTo(column, rows.top);
+  canvas.LineTo(column, rows.bottom + 1);
+}
 
 // A sample or more in every column: each column's rows, with its halves of
 // the joins from the last sample of one column to the first of the next
 // (split as the canvas's walk would), one stroke per column.
 void DrawColumnStrokes(TCanvas& canvas, std::span<const std::int16_t> samples,
                        std::size_t spanSamples, const RowFormula& row) {
-  const std::size_t held = samples.size();
-  const std::int16_t* const end = samples.data() + held;
+  const std::int16_t* const end = samples.data() + samples.size();
   bool pending = false;  // the previous column waits for its half of the join
   std::int32_t pendingColumn = 0;
   Rows pendingRows;
   std::int32_t pendingLast = 0;
-  Strokes strokes(canvas);
   ForEachColumn(samples, spanSamples, canvas.Width(), [&](std::int32_t c, auto values) {
     const bool lastOfAll = values.data() + values.size() == end;
     Rows rows = ColumnRows(values, lastOfAll, row);
@@ -149,15 +122,14 @@ void DrawColumnStrokes(TCanvas& canvas, std::span<const std::int16_t> samples,
       const std::int32_t step = rise < 0 ? -1 : 1;
       pendingRows.Add(pendingLast, pendingLast + step * (left - 1));
       if (left < std::llabs(rise)) rows.Add(pendingLast + step * left, first - step);
-      strokes.Add(pendingColumn, pendingRows);
+      DrawStroke(canvas, pendingColumn, pendingRows);
     }
     pending = true;
     pendingColumn = c;
     pendingRows = rows;
     pendingLast = row(values.back());
   });
-  if (pending) strokes.Add(pendingColumn, pendingRows);
-  strokes.Flush();
+  if (pending) DrawStroke(canvas, pendingColumn, pendingRows);
 }
 
 // At most one sample per column: a line from sample to sample, as DrawTrace

@@ -59,30 +59,6 @@ void TCanvas::LineTo(int x, int y) {
   Changed();
 }
 
-void TCanvas::ColumnStrokes(int x, std::span<const std::int32_t> tops,
-                            std::span<const std::int32_t> bottoms) {
-  const auto count = static_cast<std::int64_t>(std::min(tops.size(), bottoms.size()));
-  const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{x});
-  const std::int64_t last = std::min<std::int64_t>(count, std::int64_t{width_} - x);  // exclusive
-  std::int32_t top = height_;
-  std::int32_t bottom = -1;
-  for (std::int64_t i = first; i < last; ++i) {
-    if (tops[i] > bottoms[i]) continue;
-    top = std::min(top, tops[i]);
-    bottom = std::max(bottom, bottoms[i]);
-  }
-  top = std::max(top, 0);
-  bottom = std::min(bottom, height_ - 1);
-  const std::uint32_t pen = PixelFromColor(Pen.Color);
-  for (std::int32_t y = top; y <= bottom; ++y) {
-    std::uint32_t* const row = pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + x;
-    for (std::int64_t i = first; i < last; ++i) {
-      if (tops[i] <= y && y <= bottoms[i]) row[i] = pen;
-    }
-  }
-  Changed();
-}
-
 std::uint32_t TCanvas::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return ColorFromPixel(pixels_[static_cast<std::ptrdiff_t>(y) * stride_ + x]);

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 
 struct TPen {
   std::uint32_t Color = 0x000000;  // 0x00BBGGRR
@@ -33,14 +32,6 @@ class TCanvas {
   // Draws from the current position up to, not including, (x, y), clipped to
   // the picture, and makes (x, y) the current position.
   void LineTo(int x, int y);
-
-  // Sets with the pen rows tops[i] to bottoms[i], both included, of column
-  // x + i for every i, clipped to the picture; a top below its bottom sets
-  // nothing there. The current position stays. Drawn a row at a time: a
-  // picture's rows lie far apart in memory, and one stroke at a time would
-  // cost a cache miss per pixel.
-  void ColumnStrokes(int x, std::span<const std::int32_t> tops,
-                     std::span<const std::int32_t> bottoms);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

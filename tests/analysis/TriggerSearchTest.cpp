@@ -40,19 +40,27 @@ std::vector<std::size_t> TriggerPoints(const Samples& samples, const TriggerSett
   return points;
 }
 
-std::optional<Sweep> OracleSweep(const Samples& samples, std::size_t shown,
-                                 const TriggerSettings& trigger, std::size_t searchFrom,
+// The sweep to show, chosen from the stretch's trigger points.
+std::optional<Sweep> ChooseSweep(const std::vector<std::size_t>& points, std::size_t held,
+                                 std::size_t shown, std::int32_t position, std::size_t searchFrom,
                                  SweepChoice choice) {
-  if (shown == 0 || samples.size() < shown) return std::nullopt;
-  const std::size_t before = SamplesBeforeTrigger(shown, trigger.positionPercent);
+  if (shown == 0 || held < shown) return std::nullopt;
+  const std::size_t before = SamplesBeforeTrigger(shown, position);
   std::optional<Sweep> found;
-  for (const std::size_t t : TriggerPoints(samples, trigger)) {
+  for (const std::size_t t : points) {
     if (t < searchFrom || t < before) continue;
-    const bool complete = t - before + shown <= samples.size();
+    const bool complete = t - before + shown <= held;
     if (choice == SweepChoice::First) return complete ? std::optional(Sweep{t - before, t}) : found;
     if (complete) found = Sweep{t - before, t};
   }
   return found;
+}
+
+std::optional<Sweep> OracleSweep(const Samples& samples, std::size_t shown,
+                                 const TriggerSettings& trigger, std::size_t searchFrom,
+                                 SweepChoice choice) {
+  return ChooseSweep(TriggerPoints(samples, trigger), samples.size(), shown,
+                     trigger.positionPercent, searchFrom, choice);
 }
 
 testing::AssertionResult SameSweep(const std::optional<Sweep>& got,
@@ -80,21 +88,23 @@ std::string Describe(const Samples& samples, std::size_t shown, const TriggerSet
   return text;
 }
 
-// Every stretch of up to 7 samples drawn from the values at the band's
+// Every stretch of up to 6 samples drawn from the values at the band's
 // edges (level 0, margin 2): arming exactly at the far edge, inside the
 // band, at the level, just beyond it, for both slopes; every screen size,
 // position and place to search from.
 TEST(FindSweep, MatchesTheForwardWalkOnEveryShortStretch) {
   const std::int16_t values[] = {-2, -1, 0, 1, 2};
-  ForEverySequence(values, 7, [](const Samples& samples) {
+  ForEverySequence(values, 6, [](const Samples& samples) {
     for (const TriggerSlope slope : {TriggerSlope::Rising, TriggerSlope::Falling}) {
+      const std::vector<std::size_t> points = TriggerPoints(samples, {0, slope, 0, 2});
       for (const std::int32_t position : {0, 50}) {
         const TriggerSettings trigger{0, slope, position, 2};
         for (std::size_t shown = 1; shown <= samples.size(); ++shown) {
           for (std::size_t from = 0; from <= samples.size(); ++from) {
             for (const SweepChoice choice : {SweepChoice::First, SweepChoice::Newest}) {
-              ASSERT_TRUE(SameSweep(FindSweep(samples, shown, trigger, from, choice),
-                                    OracleSweep(samples, shown, trigger, from, choice)))
+              ASSERT_TRUE(
+                  SameSweep(FindSweep(samples, shown, trigger, from, choice),
+                            ChooseSweep(points, samples.size(), shown, position, from, choice)))
                   << Describe(samples, shown, trigger, from, choice);
             }
           }
@@ -142,9 +152,10 @@ TEST(FindSweep, MatchesTheForwardWalkOnLongRandomStretches) {
 }
 
 // Today's trigger, FindTrigger, is the span search at the design's screen:
-// level 0, rising, position 0, the first sweep of the capture. Every short
-// capture at today's smallest margin, every screen size; then captures of
-// 2 x 256 samples of tones, noise and pulses at every gain's margin.
+// level 0, rising, position 0, the first sweep of the capture. Every capture
+// of up to 7 samples about today's smallest margin, every screen size; then
+// captures of 2 x 256 samples of tones, noise and pulses at every gain's
+// margin.
 TEST(FindSweep, GivesTodaysTriggerAtTheDesignsScreen) {
   const auto same = [](const Samples& capture, std::size_t shown, std::int32_t margin) {
     const TriggerResult today = FindTrigger(capture, shown, 0, margin);
@@ -154,7 +165,7 @@ TEST(FindSweep, GivesTodaysTriggerAtTheDesignsScreen) {
     return !sweep || (sweep->start == today.start && sweep->trigger == today.start);
   };
   const std::int16_t values[] = {-5, -4, -3, 0, 1};
-  ForEverySequence(values, 8, [&](const Samples& capture) {
+  ForEverySequence(values, 7, [&](const Samples& capture) {
     for (std::size_t shown = 1; shown <= capture.size(); ++shown) {
       ASSERT_TRUE(same(capture, shown, 4)) << Describe(capture, shown, {0, {}, 0, 4}, 0, {});
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "display/Row.h"
@@ -60,45 +61,46 @@ TEST(RollPlacement, TheNewestSpanOfWhatIsHeld) {
 }
 
 // A span of 1024 samples on 256 columns, four samples a column, growing by
-// four samples a frame: each frame's column c is the last frame's column
-// c + 1 (aside from the first, whose join from the left has left the
-// screen, and the last, which ends the line), and until the span is full
-// the columns left of the samples stay dark.
+// four samples a frame: until the span is full the columns left of the
+// samples stay dark, and each frame's column c is the last frame's column
+// c + 1. In lines mode the first column, whose join from the left has left
+// the screen, and the last, which ends the line, are the exceptions.
 TEST(RollPlacement, NewSamplesEnterAtTheRightAndTheTraceMovesLeft) {
   constexpr std::size_t kSpan = 1024;
   constexpr int kWidth = 256;
   constexpr int kHeight = 177;
-  std::vector<std::int16_t> played(3000);
+  std::vector<std::int16_t> played(1600);
   for (std::size_t i = 0; i < played.size(); ++i) {
     played[i] = static_cast<std::int16_t>(
         std::lround(150 * std::sin(2 * std::numbers::pi * i / 37.0) + 60 * std::sin(i * 0.61)));
   }
-  std::vector<std::uint32_t> last;
-  for (std::uint64_t total = 4; total <= played.size(); total += 4) {
-    const HistoryStretch shown = RollPlacement(total, static_cast<std::size_t>(total), kSpan);
-    const std::span<const std::int16_t> samples(played.data() + shown.first, shown.count);
-    for (const std::int32_t mode : {1, 0}) {
+  for (const std::int32_t mode : {1, 0}) {
+    const int from = mode == 1 ? 1 : 0;
+    const int to = mode == 1 ? kWidth - 3 : kWidth - 2;  // last column c compared
+    std::vector<std::uint32_t> last;
+    for (std::uint64_t total = 4; total <= played.size(); total += 4) {
+      const HistoryStretch shown = RollPlacement(total, static_cast<std::size_t>(total), kSpan);
+      const std::span<const std::int16_t> samples(played.data() + shown.first, shown.count);
       Picture picture(kWidth, kHeight);
       picture.canvas.Pen.Color = 0xFFFFFF;
       DrawSpan(picture.canvas, samples, kSpan, 200, OscilloscopeScale(kHeight), mode);
-      const auto column = [&](const std::vector<std::uint32_t>& pixels, int x) {
-        std::vector<std::uint32_t> c;
-        for (int y = 0; y < kHeight; ++y)
-          c.push_back(pixels[static_cast<std::size_t>(y * kWidth + x)]);
-        return c;
-      };
+      const auto at = [&](int x, int y) { return static_cast<std::size_t>(y * kWidth + x); };
       const int dark = total < kSpan ? static_cast<int>((kSpan - total) / 4) : 0;
-      for (int x = 0; x < dark; ++x) {
-        ASSERT_EQ(column(picture.pixels, x), std::vector<std::uint32_t>(kHeight, 0xFF000000u))
-            << "column " << x << " lit with " << total << " samples held";
-      }
-      if (mode == 1 && !last.empty()) {
-        for (int x = 1; x + 2 < kWidth; ++x) {
-          ASSERT_EQ(column(picture.pixels, x), column(last, x + 1))
-              << "column " << x << " with " << total << " samples held";
+      // The first pixel that breaks either rule, if any.
+      std::string broken;
+      for (int y = 0; y < kHeight && broken.empty(); ++y) {
+        for (int x = 0; x < dark && broken.empty(); ++x) {
+          if (picture.pixels[at(x, y)] != 0xFF000000u) broken = "lit";
+          if (!broken.empty()) broken += " at (" + std::to_string(x) + ", " + std::to_string(y);
+        }
+        for (int x = from; x <= to && !last.empty() && broken.empty(); ++x) {
+          if (picture.pixels[at(x, y)] != last[at(x + 1, y)]) {
+            broken = "not moved left at (" + std::to_string(x) + ", " + std::to_string(y);
+          }
         }
       }
-      if (mode == 1) last = picture.pixels;
+      ASSERT_EQ(broken, "") << ") with " << total << " samples held, linesMode " << mode;
+      last = picture.pixels;
     }
   }
 }

@@ -123,8 +123,8 @@ TEST(DrawSpan, DrawsEveryShortStretchAsTheLineThroughEverySample) {
 }
 
 // Random spans from a few samples to 2 s at 44100 on the 256x177 screen
-// (and on a wider one, drawn in more than one batch of strokes), partly
-// held, of tones, noise and steps at gains from the lowest to the highest.
+// and on a wider one, partly held, of tones, noise and steps at gains from
+// the lowest to the highest.
 TEST(DrawSpan, DrawsRandomSpansAsTheLineThroughEverySample) {
   std::mt19937 random(17);
   std::uniform_real_distribution<double> unit(0.0, 1.0);

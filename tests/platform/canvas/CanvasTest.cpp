@@ -122,25 +122,6 @@ TEST(Canvas, LineToStopsBeforeItsEndAndMovesThePosition) {
                              "###....."}));
 }
 
-TEST(Canvas, ColumnStrokesSetEachColumnsRowsClippedToThePicture) {
-  Picture picture(8, 6);
-  TCanvas& canvas = picture.canvas;
-  canvas.Pen.Color = kPen;
-  canvas.MoveTo(3, 3);
-  // Columns -1 to 8: off the left edge, inside, empty, one row, over both
-  // edges, reaching up from below, one row, empty, off the right edge.
-  const std::int32_t tops[] = {0, 1, 2, 4, 3, -700000, 5, 4, 3, 0};
-  const std::int32_t bottoms[] = {5, 1, 3, 3, 3, 700000, 900, 4, 2, 5};
-  canvas.ColumnStrokes(-1, tops, bottoms);
-  canvas.LineTo(3, 5);                    // from the position MoveTo left
-  EXPECT_TRUE(Looks(canvas, {"....#...",  //
-                             "#...#...",  //
-                             ".#..#...",  //
-                             ".#.##...",  //
-                             "...##.#.",  //
-                             "....##.."}));
-}
-
 TEST(Canvas, EveryDrawingOperationNotifiesAChange) {
   Picture picture(8, 6);
   TCanvas& canvas = picture.canvas;
@@ -152,9 +133,7 @@ TEST(Canvas, EveryDrawingOperationNotifiesAChange) {
   canvas.LineTo(4, 2);
   canvas.LineTo(400000, -300000);  // entirely off the picture
   canvas.Rectangle(0, 0, 8, 6);
-  const std::int32_t rows[] = {1};
-  canvas.ColumnStrokes(0, rows, rows);
-  EXPECT_EQ(changes, 5);
+  EXPECT_EQ(changes, 4);
 }
 
 TEST(Canvas, ColoursAreGivenAsBgrAndStoredAsRgb) {
