@@ -49,7 +49,13 @@ class InstrumentEndToEndTest : public LiveFixture {
     const BlockWatch watch(
         MainForm,
         [&](const TMessage& message) {
+          // A notice a reset posted before the reopen freed its buffer
+          // names memory that is gone: only the window's own header is read.
           const auto* header = reinterpret_cast<const WAVEHDR*>(message.LParam);
+          if (header != WaveHeader) {
+            wholeTone = false;
+            return;
+          }
           const std::span recorded(reinterpret_cast<const std::int16_t*>(header->lpData),
                                    header->dwBytesRecorded / 2);
           wholeTone = ToneIn(recorded, SampleRate, tone) == 0;
