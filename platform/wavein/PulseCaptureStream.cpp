@@ -95,7 +95,7 @@ void PulseCaptureStream::OnRead(pa_stream* stream, std::size_t, void* self) {
     // No data but a length is a hole in the stream: samples the server lost.
     const bool wake =
         data ? capture->handoff_.Append(std::span(static_cast<const std::byte*>(data), bytes))
-             : capture->handoff_.NoteLoss();
+             : capture->handoff_.NoteLoss(bytes);
     pa_stream_drop(stream);
     if (wake) capture->wake_();
   }

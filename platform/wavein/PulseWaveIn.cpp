@@ -43,8 +43,14 @@ QEvent::Type WakeEventType() {
 struct PulseWaveInService::Device {
   Device(HWAVEIN handle, HWND window) : queue(handle, window) {}
 
+  // The stream index of arrived's first sample.
+  std::uint64_t ArrivedStart() const {
+    return handoff.ArrivedEnd() - arrived.size() / sizeof(std::int16_t);
+  }
+
   WaveInQueue queue;
   SampleHandoff handoff;
+  SampleHistory history;
   std::vector<std::byte> arrived;  // collected samples not yet in a buffer
   bool started = false;
   bool corked = false;
@@ -219,7 +225,7 @@ MMRESULT PulseWaveInService::Stop(HWAVEIN handle) {
   device->started = false;
   Deliver(*device);  // keeps what came while input ran, takes no more
   if (!device->arrived.empty()) {
-    device->queue.ReturnHead(device->arrived);
+    device->queue.ReturnHead(device->arrived, device->ArrivedStart());
     device->arrived.clear();
   }
   return MMSYSERR_NOERROR;
@@ -230,7 +236,7 @@ MMRESULT PulseWaveInService::Reset(HWAVEIN handle) {
   if (!device) return MMSYSERR_INVALHANDLE;
   device->started = false;
   Deliver(*device);
-  device->queue.ReturnAll(device->arrived);
+  device->queue.ReturnAll(device->arrived, device->ArrivedStart());
   device->arrived.clear();
   return MMSYSERR_NOERROR;
 }
@@ -243,6 +249,17 @@ MMRESULT PulseWaveInService::Close(HWAVEIN handle) {
   return MMSYSERR_NOERROR;
 }
 
+const SampleHistory* PulseWaveInService::History(HWAVEIN handle) {
+  const Device* device = Find(handle);
+  return device ? &device->history : nullptr;
+}
+
+std::optional<std::uint64_t> PulseWaveInService::HistoryIndex(HWAVEIN handle,
+                                                              const WAVEHDR* header) {
+  const Device* device = Find(handle);
+  return device ? device->queue.HistoryIndex(header, device->handoff.HistoryStart()) : std::nullopt;
+}
+
 std::optional<PulseCaptureStream::Timing> PulseWaveInService::StreamTiming(HWAVEIN handle) {
   Device* device = Find(handle);
   if (!device) return std::nullopt;
@@ -250,12 +267,18 @@ std::optional<PulseCaptureStream::Timing> PulseWaveInService::StreamTiming(HWAVE
 }
 
 void PulseWaveInService::Deliver(Device& device) {
-  device.handoff.Collect(device.arrived, device.started ? device.queue.CapacityBytes() : 0,
-                         device.queue.HeadBytes());
+  // The history takes every sample while input runs; a corked stream sends
+  // none, and what it sends after is not joined to what came before.
+  device.handoff.Collect(device.arrived, device.history,
+                         {.wantedBytes = device.started ? device.queue.CapacityBytes() : 0,
+                          .wakeAtBytes = device.queue.HeadBytes(),
+                          .keepHistory = device.started && !device.corked});
+  const std::uint64_t arrivedStart = device.ArrivedStart();
   std::size_t used = 0;
   while (!device.queue.Empty() && device.arrived.size() - used >= device.queue.HeadBytes()) {
     const std::size_t bytes = device.queue.HeadBytes();
-    device.queue.ReturnHead(std::span(device.arrived).subspan(used, bytes));
+    device.queue.ReturnHead(std::span(device.arrived).subspan(used, bytes),
+                            arrivedStart + used / sizeof(std::int16_t));
     if (BlockLatency::On()) BlockLatency::Program().BlockReturned(device.handoff.HeadFilledAt());
     used += bytes;
   }
@@ -303,6 +326,7 @@ void PulseWaveInService::CheckDevices() {
       // records again.
       device->corked = true;
       device->stream->Cork(true);
+      Deliver(*device);  // the history takes no more
       continue;
     }
     device->addedSinceCheck = false;

@@ -5,7 +5,9 @@
 // Threads: every public function runs on the window thread, the one that
 // constructs the service. PulseAudio's loop thread only stages samples and
 // posts a wake-up to the service's receiver on the window thread, which
-// fills the queued buffers there, right before posting each MM_WIM_DATA.
+// moves every staged sample into the device's history and fills the queued
+// buffers there, right before posting each MM_WIM_DATA: by the time a
+// block's notification arrives, its samples are in the history whole.
 #pragma once
 
 #include <atomic>
@@ -44,6 +46,13 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
   // Refused (WAVERR_STILLPLAYING) while buffers are queued, as a reset
   // comes first.
   MMRESULT Close(HWAVEIN handle) override;
+
+  // Every sample the server delivers while input runs and the stream is
+  // not corked. The history's own memory, and the staging beside the
+  // buffers' (a history's worth, so a window thread that stalls for
+  // seconds loses nothing), are the device's.
+  const SampleHistory* History(HWAVEIN handle) override;
+  std::optional<std::uint64_t> HistoryIndex(HWAVEIN handle, const WAVEHDR* header) override;
 
   SoundSources* Sources() override { return this; }
   std::vector<SourceInfo> List() override;

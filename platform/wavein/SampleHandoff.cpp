@@ -2,9 +2,12 @@
 #include "platform/wavein/SampleHandoff.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/wavein/BlockLatency.h"
+
+SampleHandoff::SampleHandoff() { historyStaged_.reserve(historyBound_); }
 
 bool SampleHandoff::TakeWake() {
   if (wakePending_) return false;
@@ -12,26 +15,58 @@ bool SampleHandoff::TakeWake() {
   return true;
 }
 
+void SampleHandoff::RestartHistory() {
+  historyStaged_.clear();
+  historyLost_ = 0;
+  historyRestarted_ = true;
+  restartedAt_ = nextIndex_;
+}
+
 bool SampleHandoff::Append(std::span<const std::byte> samples) {
   const std::lock_guard lock(mutex_);
   report_.arrivedBytes += samples.size();
+  const std::uint64_t firstIndex = nextIndex_;
+  bool wake = false;
+  if (keepHistory_) {
+    const std::size_t count = samples.size() / sizeof(std::int16_t);
+    const std::size_t before = historyStaged_.size();
+    const std::size_t taken = std::min(count, historyBound_ - before);
+    historyStaged_.resize(before + taken);
+    std::memcpy(historyStaged_.data() + before, samples.data(), taken * sizeof(std::int16_t));
+    historyLost_ += count - taken;
+    nextIndex_ += taken;
+    // Without a buffer waiting, nothing else would wake the window thread
+    // before the staging fills.
+    const std::size_t soon = historyBound_ / 4;
+    wake = before < soon && historyStaged_.size() >= soon;
+  }
+
+  // Within the bound, since it is never below the room: these are samples
+  // the history has just taken, from firstIndex on.
   const std::size_t free = roomBytes_ - staged_.size();
   const std::size_t kept = std::min(free, samples.size());
   report_.discardedBytes += samples.size() - kept;
-  if (kept == 0) return false;
-  const std::size_t before = staged_.size();
-  staged_.insert(staged_.end(), samples.begin(),
-                 samples.begin() + static_cast<std::ptrdiff_t>(kept));
-  // Waking the window thread for every packet of the server (a few ms or
-  // less) would cost far more than the block itself.
-  if (staged_.size() < wakeAfterBytes_ && staged_.size() < roomBytes_) return false;
-  if (before < wakeAfterBytes_ && BlockLatency::On()) filledAt_ = std::chrono::steady_clock::now();
-  return TakeWake();
+  if (kept > 0) {
+    const std::size_t before = staged_.size();
+    staged_.insert(staged_.end(), samples.begin(),
+                   samples.begin() + static_cast<std::ptrdiff_t>(kept));
+    stagedEnd_ = firstIndex + kept / sizeof(std::int16_t);
+    // Waking the window thread for every packet of the server (a few ms or
+    // less) would cost far more than the block itself.
+    if (staged_.size() >= wakeAfterBytes_ || staged_.size() >= roomBytes_) {
+      if (before < wakeAfterBytes_ && BlockLatency::On()) {
+        filledAt_ = std::chrono::steady_clock::now();
+      }
+      wake = true;
+    }
+  }
+  return wake && TakeWake();
 }
 
-bool SampleHandoff::NoteLoss() {
+bool SampleHandoff::NoteLoss(std::size_t bytes) {
   const std::lock_guard lock(mutex_);
   ++report_.losses;
+  if (keepHistory_) historyLost_ += std::max<std::size_t>(bytes / sizeof(std::int16_t), 1);
   return TakeWake();
 }
 
@@ -44,21 +79,34 @@ bool SampleHandoff::NoteFailure() {
 
 bool SampleHandoff::NoteSuspended(bool suspended) {
   const std::lock_guard lock(mutex_);
+  if (report_.suspended && !suspended && keepHistory_) RestartHistory();
   report_.suspended = suspended;
   return TakeWake();
 }
 
-void SampleHandoff::Collect(std::vector<std::byte>& arrived, std::size_t wantedBytes,
-                            std::size_t wakeAtBytes) {
+void SampleHandoff::Collect(std::vector<std::byte>& arrived, SampleHistory& history, Grant grant) {
   const std::lock_guard lock(mutex_);
   wakePending_ = false;
   headFilledAt_ = std::exchange(filledAt_, {});
   arrived.insert(arrived.end(), staged_.begin(), staged_.end());
   staged_.clear();
-  roomBytes_ = wantedBytes > arrived.size() ? wantedBytes - arrived.size() : 0;
-  wakeAfterBytes_ = wakeAtBytes > arrived.size() ? wakeAtBytes - arrived.size() : 0;
+  arrivedEnd_ = stagedEnd_;
+
+  if (grant.keepHistory && !keepHistory_) RestartHistory();
+  if (std::exchange(historyRestarted_, false)) history.Restart();
+  history.Append(historyStaged_);
+  history.NoteLost(historyLost_);
+  historyStaged_.clear();
+  historyLost_ = 0;
+  historyStart_ = restartedAt_;
+  keepHistory_ = grant.keepHistory;
+
+  roomBytes_ = grant.wantedBytes > arrived.size() ? grant.wantedBytes - arrived.size() : 0;
+  wakeAfterBytes_ = grant.wakeAtBytes > arrived.size() ? grant.wakeAtBytes - arrived.size() : 0;
   // Reserved up front so that appends on the audio thread do not allocate.
   staged_.reserve(roomBytes_);
+  historyBound_ = std::max(kHistoryStageSamples, roomBytes_ / sizeof(std::int16_t));
+  historyStaged_.reserve(historyBound_);
 }
 
 SampleHandoff::Report SampleHandoff::Counters() const {

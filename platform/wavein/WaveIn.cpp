@@ -52,3 +52,11 @@ MMRESULT waveInStart(HWAVEIN handle) { return CurrentWaveInService().Start(handl
 MMRESULT waveInStop(HWAVEIN handle) { return CurrentWaveInService().Stop(handle); }
 MMRESULT waveInReset(HWAVEIN handle) { return CurrentWaveInService().Reset(handle); }
 MMRESULT waveInClose(HWAVEIN handle) { return CurrentWaveInService().Close(handle); }
+
+const SampleHistory* waveInHistory(HWAVEIN handle) {
+  return CurrentWaveInService().History(handle);
+}
+
+std::optional<std::uint64_t> waveInHistoryIndex(HWAVEIN handle, const WAVEHDR* header) {
+  return CurrentWaveInService().HistoryIndex(handle, header);
+}

@@ -7,13 +7,22 @@
 // MM_WIM_DATA to the window given at open, one message per buffer, in the
 // order the buffers are returned. A device whose stream fails for good posts
 // WIM_LOST to the same window, once.
+//
+// A service may also keep each open device's history: every sample its
+// input delivers, in order and with no gap, from the device's open (or
+// since the last stretch without input, see History below). The samples a
+// buffer is handed back with are then a run of its history, held there
+// whole by the time the buffer's MM_WIM_DATA arrives; HistoryIndex says
+// where the run begins.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/wavein/WaveInTypes.h"
 #include "platform/wavein/WindowHandle.h"
 
+class SampleHistory;
 class SoundSources;
 
 class WaveInService {
@@ -37,6 +46,24 @@ class WaveInService {
   // Stops input and hands back every queued buffer, each with its message.
   virtual MMRESULT Reset(HWAVEIN handle) = 0;
   virtual MMRESULT Close(HWAVEIN handle) = 0;
+
+  // The history of open device `handle`; null when the service keeps none
+  // or no such device is open. It lives until the device is closed, and
+  // grows on the window thread only, when the service takes in what its
+  // input delivered (between the window's events, and within the service's
+  // calls). It restarts (Total() goes back to 0) at the open, and wherever
+  // input resumes after a stretch without it: a Start after a Stop or a
+  // Reset, a buffer after the device stopped recording for want of one
+  // (PulseAudio: the stream was corked), the source back from a
+  // suspension. Samples the server lost show in Lost().
+  virtual const SampleHistory* History(HWAVEIN /*handle*/) { return nullptr; }
+  // The history index of the first sample buffer `header` of device
+  // `handle` was handed back with. Nothing when the service keeps no
+  // history, the buffer came back empty or has been queued again since, or
+  // its samples began before the history's last restart.
+  virtual std::optional<std::uint64_t> HistoryIndex(HWAVEIN /*handle*/, const WAVEHDR* /*header*/) {
+    return std::nullopt;
+  }
 };
 
 // The service the free functions use. Not owned; must outlive its use.
@@ -53,3 +80,5 @@ MMRESULT waveInStart(HWAVEIN handle);
 MMRESULT waveInStop(HWAVEIN handle);
 MMRESULT waveInReset(HWAVEIN handle);
 MMRESULT waveInClose(HWAVEIN handle);
+const SampleHistory* waveInHistory(HWAVEIN handle);
+std::optional<std::uint64_t> waveInHistoryIndex(HWAVEIN handle, const WAVEHDR* header);

@@ -40,6 +40,7 @@ MMRESULT WaveInQueue::Unprepare(WAVEHDR* header, UINT headerBytes) {
   if (!header || headerBytes < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
   if (Queued(queue_, header)) return WAVERR_STILLPLAYING;
   prepared_.erase(header);
+  streamIndices_.erase(header);
   header->dwFlags &= ~WHDR_PREPARED;
   return MMSYSERR_NOERROR;
 }
@@ -55,6 +56,7 @@ MMRESULT WaveInQueue::Add(WAVEHDR* header, UINT headerBytes) {
   if (!header->lpData || header->dwBufferLength == 0) return MMSYSERR_INVALPARAM;
   header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
   header->dwBytesRecorded = 0;
+  streamIndices_.erase(header);
   queue_.push_back(header);
   capacityBytes_ += header->dwBufferLength;
   return MMSYSERR_NOERROR;
@@ -64,7 +66,7 @@ std::size_t WaveInQueue::HeadBytes() const {
   return queue_.empty() ? 0 : queue_.front()->dwBufferLength;
 }
 
-void WaveInQueue::ReturnHead(std::span<const std::byte> samples) {
+void WaveInQueue::ReturnHead(std::span<const std::byte> samples, std::uint64_t streamIndex) {
   if (queue_.empty()) return;
   WAVEHDR* header = queue_.front();
   queue_.pop_front();
@@ -72,15 +74,23 @@ void WaveInQueue::ReturnHead(std::span<const std::byte> samples) {
   const std::size_t bytes = std::min<std::size_t>(samples.size(), header->dwBufferLength);
   if (bytes != 0) std::memcpy(header->lpData, samples.data(), bytes);
   header->dwBytesRecorded = static_cast<DWORD>(bytes);
+  if (bytes != 0) streamIndices_[header] = streamIndex;
   header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
   PostMessageTo(window_,
                 TMessage{MM_WIM_DATA, handle_, reinterpret_cast<std::intptr_t>(header), 0});
 }
 
-void WaveInQueue::ReturnAll(std::span<const std::byte> headSamples) {
+void WaveInQueue::ReturnAll(std::span<const std::byte> headSamples, std::uint64_t streamIndex) {
   if (queue_.empty()) return;
-  ReturnHead(headSamples);
-  while (!queue_.empty()) ReturnHead({});
+  ReturnHead(headSamples, streamIndex);
+  while (!queue_.empty()) ReturnHead({}, 0);
+}
+
+std::optional<std::uint64_t> WaveInQueue::HistoryIndex(const WAVEHDR* header,
+                                                       std::uint64_t historyStart) const {
+  const auto found = streamIndices_.find(header);
+  if (found == streamIndices_.end() || found->second < historyStart) return std::nullopt;
+  return found->second - historyStart;
 }
 
 void WaveInQueue::AnnounceLoss() {

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/wavein/WaveInTypes.h"
@@ -41,10 +44,17 @@ class WaveInQueue {
   // Copies `samples` (at most dwBufferLength bytes) into the head buffer,
   // marks it done with that many bytes recorded, takes it off the queue and
   // posts its MM_WIM_DATA. Nothing touches the header before this call.
-  void ReturnHead(std::span<const std::byte> samples);
+  // `streamIndex` is the device's stream index of the first sample.
+  void ReturnHead(std::span<const std::byte> samples, std::uint64_t streamIndex);
   // Hands back every queued buffer: the head with `headSamples`, the rest
   // empty, each with its notification, in queue order.
-  void ReturnAll(std::span<const std::byte> headSamples);
+  void ReturnAll(std::span<const std::byte> headSamples, std::uint64_t streamIndex);
+  // The history index of the first sample `header` was last handed back
+  // with, for a history that began at stream index `historyStart`; nothing
+  // when it came back empty, has been queued again since, was never handed
+  // back, or began before the history.
+  std::optional<std::uint64_t> HistoryIndex(const WAVEHDR* header,
+                                            std::uint64_t historyStart) const;
 
   // The device's stream has failed for good: posts WIM_LOST, the first time
   // only. Queued buffers stay queued until a reset hands them back.
@@ -56,6 +66,7 @@ class WaveInQueue {
   HWND window_;
   std::deque<WAVEHDR*> queue_;
   std::unordered_set<const WAVEHDR*> prepared_;
+  std::unordered_map<const WAVEHDR*, std::uint64_t> streamIndices_;  // of handed-back buffers
   std::size_t capacityBytes_ = 0;
   bool lost_ = false;
 };

@@ -44,11 +44,35 @@ std::size_t ScriptedWaveIn::QueuedCount(HWAVEIN handle) const {
   return device ? device->queue.QueuedCount() : 0;
 }
 
+std::uint64_t ScriptedWaveIn::Device::Record(std::span<const std::int16_t> samples) {
+  history.Append(samples);
+  const std::uint64_t first = nextIndex;
+  nextIndex += samples.size();
+  return first;
+}
+
 bool ScriptedWaveIn::CompleteBuffer(std::span<const std::int16_t> samples) {
   Device* device = Find(OpenHandle());
   if (!device || !device->started || device->queue.Empty() || device->queue.Lost()) return false;
-  device->queue.ReturnHead(std::as_bytes(samples));
+  device->queue.ReturnHead(std::as_bytes(samples), device->Record(samples));
   return true;
+}
+
+bool ScriptedWaveIn::RecordBetweenBuffers(std::span<const std::int16_t> samples) {
+  Device* device = Find(OpenHandle());
+  if (!device || !device->started || device->queue.Lost()) return false;
+  device->Record(samples);
+  return true;
+}
+
+const SampleHistory* ScriptedWaveIn::History(HWAVEIN handle) {
+  const Device* device = Find(handle);
+  return device ? &device->history : nullptr;
+}
+
+std::optional<std::uint64_t> ScriptedWaveIn::HistoryIndex(HWAVEIN handle, const WAVEHDR* header) {
+  const Device* device = Find(handle);
+  return device ? device->queue.HistoryIndex(header, device->historyStart) : std::nullopt;
 }
 
 bool ScriptedWaveIn::FailStream() {
@@ -111,7 +135,12 @@ MMRESULT ScriptedWaveIn::AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT headerB
 
 MMRESULT ScriptedWaveIn::Start(HWAVEIN handle) {
   Device* device = Find(handle);
-  if (device) device->started = true;
+  if (device && !device->started) {
+    // Input resumes after a stretch without: never joined to what came before.
+    device->started = true;
+    device->history.Restart();
+    device->historyStart = device->nextIndex;
+  }
   return Record("Start", handle, nullptr, device ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE);
 }
 
@@ -126,7 +155,7 @@ MMRESULT ScriptedWaveIn::Reset(HWAVEIN handle) {
   Device* device = Find(handle);
   if (device) {
     device->started = false;
-    device->queue.ReturnAll({});
+    device->queue.ReturnAll({}, 0);
   }
   return Record("Reset", handle, nullptr, device ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE);
 }

@@ -2,7 +2,10 @@
 // queue rules of the real service, records every call in order, can be told
 // to have no devices or to refuse an open or a queueing, lists the sources
 // it is given and notes the chosen one at each open, and completes the head
-// buffer or loses the stream when the test says so. Window thread only.
+// buffer or loses the stream when the test says so. Like the real service
+// it keeps each device's history of every sample it was scripted to
+// record while input ran, restarting it at the open and at a Start after a
+// Stop or a Reset. Window thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wavein/SampleHistory.h"
 #include "platform/wavein/SoundSources.h"
 #include "platform/wavein/WaveIn.h"
 #include "platform/wavein/WaveInQueue.h"
@@ -58,7 +62,13 @@ class ScriptedWaveIn final : public WaveInService, public SoundSources {
   // (at most its length), marks it done and posts its MM_WIM_DATA, as the
   // device does when a block is full. False, touching nothing, when no
   // device is open, input is not started or nothing is queued.
+  // The samples go to the device's history first.
   bool CompleteBuffer(std::span<const std::int16_t> samples);
+  // The most recently opened device records `samples` that no buffer takes
+  // (as between a buffer's return and the next): they go to its history
+  // only. False, touching nothing, when no device is open or input is not
+  // started.
+  bool RecordBetweenBuffers(std::span<const std::int16_t> samples);
   // The stream of the most recently opened device fails for good, as when
   // the sound server dies: WIM_LOST is posted (once per device) and no
   // buffer is filled again. False when no device is open.
@@ -75,6 +85,9 @@ class ScriptedWaveIn final : public WaveInService, public SoundSources {
   MMRESULT Reset(HWAVEIN handle) override;
   MMRESULT Close(HWAVEIN handle) override;
 
+  const SampleHistory* History(HWAVEIN handle) override;
+  std::optional<std::uint64_t> HistoryIndex(HWAVEIN handle, const WAVEHDR* header) override;
+
   SoundSources* Sources() override { return this; }
   std::vector<SourceInfo> List() override { return sources_; }
   void SetChosen(const std::string& name) override { chosen_ = name; }
@@ -82,8 +95,14 @@ class ScriptedWaveIn final : public WaveInService, public SoundSources {
  private:
   struct Device {
     Device(HWAVEIN handle, HWND window) : queue(handle, window) {}
+    // Adds `samples` to the history; their first one's stream index.
+    std::uint64_t Record(std::span<const std::int16_t> samples);
+
     WaveInQueue queue;
     bool started = false;
+    SampleHistory history;
+    std::uint64_t nextIndex = 0;     // stream index of the next sample recorded
+    std::uint64_t historyStart = 0;  // stream index of the history's index 0
   };
 
   Device* Find(HWAVEIN handle);

@@ -92,23 +92,24 @@ TEST(BlockLatencyTest, TheHandoffStampsTheAppendThatCompletesTheHeadBuffer) {
   ASSERT_TRUE(kTimed);
   ASSERT_TRUE(BlockLatency::On());
   SampleHandoff handoff;
+  SampleHistory history;
   std::vector<std::byte> arrived;
-  handoff.Collect(arrived, 2048, 512);
+  handoff.Collect(arrived, history, {2048, 512});
   const std::vector<std::byte> part(300);
 
   handoff.Append(part);
-  handoff.Collect(arrived, 2048, 512);
+  handoff.Collect(arrived, history, {2048, 512});
   EXPECT_EQ(handoff.HeadFilledAt(), Clock::time_point{}) << "300 of 512 bytes";
 
   const auto before = Clock::now();
   handoff.Append(part);
   const auto after = Clock::now();
   handoff.Append(part);  // beyond the head buffer: no new stamp
-  handoff.Collect(arrived, 2048, 512);
+  handoff.Collect(arrived, history, {2048, 512});
   EXPECT_GE(handoff.HeadFilledAt(), before);
   EXPECT_LE(handoff.HeadFilledAt(), after);
 
-  handoff.Collect(arrived, 2048, 1024);
+  handoff.Collect(arrived, history, {2048, 1024});
   EXPECT_EQ(handoff.HeadFilledAt(), Clock::time_point{}) << "a collect without a new block";
 }
 
