@@ -1,9 +1,12 @@
 // The instrument's functions as the user reaches them: the screen's menu
-// (the sources in a submenu, beside them the functions), a key for each,
-// and the choices remembered from one run to the next with the source.
+// (the sources, the time base and the trigger in submenus, beside them the
+// functions), a key for each, and the choices remembered from one run to
+// the next with the source.
 #pragma once
 
+#include <QKeyCombination>
 #include <Qt>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -11,26 +14,34 @@ class QMenu;
 
 // The entries of the screen's menu.
 inline constexpr const char* kSourceSubmenu = "Источник";
+inline constexpr const char* kTimeSubmenu = "Развёртка";
+inline constexpr const char* kSpanEntry = "Время на экране";
+inline constexpr const char* kTriggerSubmenu = "Синхронизация";
 inline constexpr const char* kTriggerEntry = "Синхронизация";
 inline constexpr const char* kDecibelEntry = "Спектр в дБ";
 inline constexpr const char* kPeakHoldEntry = "Удержание пиков";
 inline constexpr const char* kPeakResetEntry = "Сбросить пики";
 inline constexpr const char* kReadoutsEntry = "Измерения…";
+inline constexpr const char* kSaveSamplesEntry = "Сохранить отсчёты";
 
 // Fills `menu` with the source submenu and the functions, each function's
 // entry checked while it is on and showing its key.
 void FillInstrumentMenu(QMenu& menu);
 
-// Takes up the functions remembered by the last run (and the readouts if
-// they were open); at window creation.
+// Takes up the functions, the time base and the trigger remembered by the
+// last run (and the readouts if they were open); at window creation.
 void RestoreFunctions();
 
 // The readouts were closed by the user: the next run does not open them.
 void ForgetReadouts();
 
+// Sets the trigger level (sample units, held within kTriggerLevelLimit)
+// and remembers it.
+void ChooseTriggerLevel(std::int32_t level);
+
 // The functions' keys and what each does, for the window to bind.
 struct FunctionKey {
-  Qt::Key key;
+  QKeyCombination key;
   std::function<void()> action;
 };
 std::vector<FunctionKey> FunctionKeys();

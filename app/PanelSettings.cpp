@@ -1,9 +1,11 @@
 // The handlers that change a setting of the instrument: gain, time base,
 // trace style and mode. None of them redraws the screen: a new setting shows
-// from the next block drawn. The time base also relabels the ruler at once.
+// from the next block drawn. The time base also relabels the ruler at once,
+// as the time per screen does (ScopeSettings.cpp).
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
 #include "display/ScaleCaptions.h"
+#include "display/SpanCaptions.h"
 
 void TMainForm::TrackBar1Change(QObject*) {
   GainDivisor = GainTable[static_cast<std::size_t>(TrackBar1->value())];
@@ -12,13 +14,15 @@ void TMainForm::TrackBar1Change(QObject*) {
 void TMainForm::TrackBar2Change(QObject*) {
   RequestedTimeBase = TrackBar2->value();
   const std::uint32_t rate = RateTable[static_cast<std::size_t>(RequestedTimeBase)];
-  const float step = ScaleStep(SpectrumMode, ScreenWidth, rate);
-  const std::string_view unit = ScaleUnit(SpectrumMode);
-  Label12->setText(QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size())));
-  const auto captions = ScaleCaptions(step);
+  // The oscilloscope's ruler follows the time per screen; the spectrum's
+  // the rate alone.
+  RulerCaptions ruler{ScaleCaptions(ScaleStep(SpectrumMode, ScreenWidth, rate)),
+                      ScaleUnit(SpectrumMode)};
+  if (SpectrumMode != 1) ruler = SpanRuler(scope_.SpanMs(), ScreenWidth, rate);
+  Label12->setText(QString::fromUtf8(ruler.unit.data(), static_cast<qsizetype>(ruler.unit.size())));
   QLabel* const labels[] = {Label2, Label7, Label9, Label10, Label11};
-  for (std::size_t k = 0; k < captions.size(); ++k) {
-    labels[k]->setText(QString::fromStdString(captions[k]));
+  for (std::size_t k = 0; k < ruler.values.size(); ++k) {
+    labels[k]->setText(QString::fromStdString(ruler.values[k]));
   }
 }
 

@@ -30,6 +30,7 @@ TMainForm::TMainForm(QObject* owner) : TForm(nullptr) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
+  MakeWaitingNote();
   GroupBox1->setFocusProxy(TrackBar1);
   TrackBar1->setFocus();
 

@@ -10,10 +10,12 @@
 // binding to the handlers to the device.
 #pragma once
 
+#include "capture/Acquisition.h"
 #include "platform/widgets/Form.h"
 #include "ui_TMainForm.h"
 
 class HelpWindow;
+class QLabel;
 class ReadoutWindow;
 
 // The controls (Image1 ... Label12) are the layout's own members, made by
@@ -33,10 +35,11 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // (Re)opens the capture device with one block buffer queued.
   void OpenWaveIn();
   // The phases of the block handler (capture/BlockPhases.cpp): which
-  // samples of the capture are shown, the functions that see every block
-  // (true when they already turned the shown samples into the spectrum's
-  // values), and the drawing of the screen.
-  void ChooseShownSamples();
+  // samples of the capture are shown (true when a single shot has just been
+  // taken), the functions that see every block (true when they already
+  // turned the shown samples into the spectrum's values), and the drawing
+  // of the screen.
+  bool ChooseShownSamples();
   bool RunBlockFunctions();
   // Keeps the shown samples, out of the device's buffer, for DrawBlock,
   // which draws them when the display's frame is due.
@@ -44,6 +47,17 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void DrawBlock();
   // The readouts window, brought up and to the front.
   void ShowReadouts();
+
+  // The time base and trigger beyond the design's screen, and the samples
+  // it shows (ScopeSettings.cpp, SampleSave.cpp).
+  const Acquisition& Scope() const { return scope_; }
+  // Takes new choices of time and trigger; the ruler follows at once.
+  void ChooseScope(const ScopeSettings& settings);
+  // Moves the trigger level one row of the screen up (+1) or down (-1).
+  void StepTriggerLevel(int rows);
+  // "Сохранить отсчёты": the samples shown as a WAV file, or the spectrum
+  // shown as CSV, in the current directory.
+  void SaveSamples();
 
   void FormCreate(QObject* Sender);
   void TrackBar1Change(QObject* Sender);
@@ -69,6 +83,11 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void ShowHelp();
   // Resets, stops and closes the device once, before the window goes.
   void ReleaseDevice();
+  // The note "Ожидание" beside the ruler, hidden (ScopeSettings.cpp).
+  void MakeWaitingNote();
+  // A middle click on the screen sets the trigger level at its row: true
+  // when `event` was one.
+  bool SetTriggerLevelAt(QEvent* event);
 
   bool deviceReleased_ = false;
   HelpWindow* help_ = nullptr;         // made at the first request for help
@@ -77,6 +96,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // or Tab) and has not clicked elsewhere in the panel since; the track bar
   // that has the focus at start does not count.
   bool trackBarChosen_ = false;
+  Acquisition scope_;
+  QLabel* waiting_ = nullptr;  // "Ожидание" beside the ruler's unit
 };
 
 extern TMainForm* MainForm;

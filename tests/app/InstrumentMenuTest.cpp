@@ -41,10 +41,21 @@ class InstrumentMenuTest : public WindowTest {
     std::vector<QString> entries;
     std::vector<QString> accessible;
   };
-  Seen ScreenMenu() {
+  // Of the submenu `submenu`, when named.
+  Seen ScreenMenu(const QString& submenu = {}) {
     Seen seen;
     QMenu* menu = OpenScreenMenu();
-    if (!menu) return seen;
+    if (menu && !submenu.isEmpty()) {
+      QMenu* inner = nullptr;
+      for (QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == submenu) inner = action->menu();
+      }
+      menu = inner;
+    }
+    if (!menu) {
+      CloseScreenMenu();
+      return seen;
+    }
     const auto mark = [](bool checkable, bool checked) {
       return QString::fromUtf8(!checkable ? "" : checked ? "[x] " : "[ ] ");
     };
@@ -75,10 +86,17 @@ class InstrumentMenuTest : public WindowTest {
 TEST_F(InstrumentMenuTest, EntriesShowEachFunctionsStateAndKey) {
   const Seen off = ScreenMenu();
   EXPECT_EQ(off.entries,
-            (std::vector<QString>{"> Источник ", "[ ] Синхронизация T", "[ ] Спектр в дБ D",
-                                  "[ ] Удержание пиков P", "Сбросить пики R", "Измерения… M"}));
-  EXPECT_EQ(off.accessible,
-            (std::vector<QString>{"[ ] Синхронизация", "[ ] Спектр в дБ", "[ ] Удержание пиков"}));
+            (std::vector<QString>{"> Источник ", "> Развёртка ", "> Синхронизация ",
+                                  "[ ] Спектр в дБ D", "[ ] Удержание пиков P", "Сбросить пики R",
+                                  "Измерения… M", "Сохранить отсчёты Ctrl+Shift+S"}));
+  EXPECT_EQ(off.accessible, (std::vector<QString>{"[ ] Спектр в дБ", "[ ] Удержание пиков"}));
+  EXPECT_EQ(ScreenMenu(kTrigger).entries,
+            (std::vector<QString>{"[ ] Синхронизация T", "> Фронт S", "> Положение ", "> Режим O",
+                                  "Уровень выше Shift+Up", "Уровень ниже Shift+Down",
+                                  "Уровень на ноль Shift+Home"}));
+  EXPECT_EQ(ScreenMenu(kTrigger).accessible, (std::vector<QString>{"[ ] Синхронизация"}));
+  EXPECT_EQ(ScreenMenu(QStringLiteral("Развёртка")).entries,
+            (std::vector<QString>{"> Время на экране "}));
   QMenu* sources = OpenSourceMenu();
   ASSERT_TRUE(sources);
   EXPECT_EQ(sources->actions().front()->text(), kDefault);
@@ -91,11 +109,8 @@ TEST_F(InstrumentMenuTest, EntriesShowEachFunctionsStateAndKey) {
   EXPECT_EQ(DecibelMode, 1);
   EXPECT_EQ(PeakHold, 1);
   const Seen on = ScreenMenu();
-  EXPECT_EQ(on.entries,
-            (std::vector<QString>{"> Источник ", "[x] Синхронизация T", "[x] Спектр в дБ D",
-                                  "[x] Удержание пиков P", "Сбросить пики R", "Измерения… M"}));
-  EXPECT_EQ(on.accessible,
-            (std::vector<QString>{"[x] Синхронизация", "[x] Спектр в дБ", "[x] Удержание пиков"}));
+  EXPECT_EQ(on.accessible, (std::vector<QString>{"[x] Спектр в дБ", "[x] Удержание пиков"}));
+  EXPECT_EQ(ScreenMenu(kTrigger).accessible, (std::vector<QString>{"[x] Синхронизация"}));
 
   ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
   EXPECT_TRUE(ReadoutsShown());
