@@ -9,6 +9,8 @@
 
 #include "app/InstrumentState.h"
 #include "app/ReadoutWindow.h"
+#include "display/Row.h"
+#include "display/ScreenPoint.h"
 #include "tests/support/ScriptedWaveIn.h"
 #include "tests/support/WindowTest.h"
 
@@ -177,6 +179,59 @@ TEST_F(InstrumentMenuTest, ChoicesAreRememberedForTheNextRun) {
   EXPECT_EQ(PeakHold, 0);
   EXPECT_FALSE(ReadoutsShown());
   EXPECT_EQ(Measuring, 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The time base's and the trigger's keys wherever the focus is, a middle
+// click on the screen, and every choice kept in the settings file under
+// its own key and taken up by the next run.
+TEST_F(InstrumentMenuTest, TimeAndTriggerKeysAndTheirChoicesAreRemembered) {
+  MainForm->show();
+  MainForm->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+  QWidget* focus = MainForm->TrackBar1;
+  focus->setFocus();
+  const auto level = [] { return MainForm->Scope().Settings().level; };
+  const auto levelAt = [](int row) {
+    return static_cast<std::int32_t>(
+        std::lround(ValueAtRow(row, GainDivisor, OscilloscopeScale(ScreenHeight))));
+  };
+
+  for (int i = 0; i < 3; ++i) QTest::keyClick(focus, Qt::Key_BracketRight);
+  QTest::keyClick(focus, Qt::Key_BracketLeft);
+  EXPECT_EQ(MainForm->Scope().SpanMs(), 20);
+  for (int i = 0; i < 12; ++i) QTest::keyClick(focus, Qt::Key_BracketRight);
+  EXPECT_EQ(MainForm->Scope().SpanMs(), 2000) << "stops at the longest";
+  EXPECT_EQ(MainForm->Label12->text(), QStringLiteral("время, с"));
+  QTest::keyClick(focus, Qt::Key_BracketLeft);
+  QTest::keyClick(focus, Qt::Key_S);
+  QTest::keyClick(focus, Qt::Key_O);
+  QTest::keyClick(focus, Qt::Key_O);
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("50 %")));
+  EXPECT_EQ(MainForm->Scope().Settings(), (ScopeSettings{7, 1, 2, 2, 0}));
+
+  const std::int32_t zeroRow = RowOf(0, GainDivisor, OscilloscopeScale(ScreenHeight));
+  QTest::keyClick(focus, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(level(), levelAt(zeroRow - 1)) << "one row up";
+  QTest::keyClick(focus, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(focus, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(level(), levelAt(zeroRow + 1)) << "two rows down";
+  QTest::keyClick(focus, Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_EQ(level(), 0);
+  QTest::mouseClick(MainForm->Image1, Qt::MiddleButton, {}, QPoint(100, 30));
+  EXPECT_EQ(level(), levelAt(30)) << "where the middle button clicked";
+  EXPECT_EQ(MainForm->TrackBar1->value(), 0) << "no key reaches the track bars";
+
+  const QSettings file(QStringLiteral("Tarvisk"), QStringLiteral("Ombrel"));
+  EXPECT_EQ(file.value(QStringLiteral("scope/span")).toString(), QStringLiteral("1000"));
+  EXPECT_EQ(file.value(QStringLiteral("trigger/slope")).toString(), QStringLiteral("falling"));
+  EXPECT_EQ(file.value(QStringLiteral("trigger/position")).toString(), QStringLiteral("50"));
+  EXPECT_EQ(file.value(QStringLiteral("trigger/mode")).toString(), QStringLiteral("single"));
+  EXPECT_EQ(file.value(QStringLiteral("trigger/level")).toInt(), levelAt(30));
+  const ScopeSettings chosen = MainForm->Scope().Settings();
+  Restart();
+  EXPECT_EQ(MainForm->Scope().Settings(), chosen);
+  EXPECT_EQ(MainForm->Label12->text(), QStringLiteral("время, с")) << "the ruler too";
   EXPECT_TRUE(boxes.empty());
 }
 
