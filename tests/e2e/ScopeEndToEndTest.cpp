@@ -38,13 +38,14 @@ double WorstMiss(std::span<const std::int16_t> samples, double hertz, double rat
 
 TEST_F(ScopeEndToEndTest, AFallingTriggerAtHalfTheScreenHoldsTheCrossingInTheMiddle) {
   ASSERT_TRUE(server.PlayTone(100, 60));
-  for (const char* entry : {"Синхронизация", "50 мс", "Спадающий", "50 %"}) {
+  // Normal mode: every picture is a sweep, even after the tone's player
+  // falls silent for a while on a loaded machine, where auto runs free.
+  for (const char* entry : {"Синхронизация", "50 мс", "Спадающий", "50 %", "Ждущий"}) {
     ASSERT_TRUE(ChooseInScreenMenu(QString::fromUtf8(entry))) << entry;
   }
   PressStartStop();
-  // 2205 samples at 44100/s, the trigger point at 1102. Until the first
-  // trigger the screen runs free; a sweep the tone's player spoilt on a
-  // loaded machine is passed over.
+  // 2205 samples at 44100/s, the trigger point at 1102. A sweep with a gap
+  // of the tone's player in it is passed over.
   const auto clean = [] {
     const std::span<const std::int16_t> shown = MainForm->Scope().Picture();
     return shown.size() == 2205 && WorstMiss(shown, 100, 44100) < 4;
