@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "display/ScaleCaptions.h"
+#include "display/SpanCaptions.h"
 #include "display/axes/AxisCaptions.h"
 #include "display/axes/SpectrumRuler.h"
 #include "platform/canvas/Canvas.h"
@@ -25,28 +26,32 @@ QString Text(std::string_view text) {
 AxisRuler::AxisRuler(TImage* ruler, QLabel* zero, std::array<QLabel*, 5> captions, QLabel* unit)
     : ruler_(ruler), zero_(zero), captions_(captions), unit_(unit) {}
 
-void AxisRuler::Show(std::int32_t spectrumMode, SpectrumAxis axis, std::uint32_t rateHz,
-                     int columns) {
+void AxisRuler::Show(std::int32_t spectrumMode, SpectrumAxis axis, std::int32_t spanMs,
+                     std::uint32_t rateHz, int columns) {
   if (spectrumMode != 0 && axis == SpectrumAxis::Log) {
     ShowLog(rateHz, columns);
   } else {
-    ShowLinear(spectrumMode, axis, rateHz, columns);
+    ShowLinear(spectrumMode, axis, spanMs, rateHz, columns);
   }
 }
 
-void AxisRuler::ShowLinear(std::int32_t spectrumMode, SpectrumAxis axis, std::uint32_t rateHz,
-                           int columns) {
+void AxisRuler::ShowLinear(std::int32_t spectrumMode, SpectrumAxis axis, std::int32_t spanMs,
+                           std::uint32_t rateHz, int columns) {
   // Only a picture the program drew is replaced, so the design's scales
   // never reload theirs.
   if (ruler_->pictureFile() != kDesignRuler) ruler_->setPicture(kDesignRuler);
   for (QLabel* caption : logCaptions_) caption->hide();
   zero_->show();
-  unit_->setText(Text(ScaleUnit(spectrumMode)));
   const auto width = static_cast<std::int16_t>(columns);
-  const std::array<std::string, 5> texts =
-      spectrumMode != 0 && axis == SpectrumAxis::Half
-          ? LinearAxisCaptions(axis, width, rateHz)
-          : ScaleCaptions(ScaleStep(spectrumMode, width, rateHz));
+  RulerCaptions ruler{ScaleCaptions(ScaleStep(spectrumMode, width, rateHz)),
+                      ScaleUnit(spectrumMode)};
+  if (spectrumMode == 0) {
+    ruler = SpanRuler(spanMs, width, rateHz);
+  } else if (axis == SpectrumAxis::Half) {
+    ruler.values = LinearAxisCaptions(axis, width, rateHz);
+  }
+  unit_->setText(Text(ruler.unit));
+  const std::array<std::string, 5>& texts = ruler.values;
   for (std::size_t k = 0; k < texts.size(); ++k) {
     captions_[k]->setText(QString::fromStdString(texts[k]));
     captions_[k]->show();

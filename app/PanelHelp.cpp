@@ -50,6 +50,7 @@ bool MovesATrackBar(int key) {
 }  // namespace
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && SetTriggerLevelAt(event)) return true;
   const bool onTrackBar = watched == TrackBar1 || watched == TrackBar2;
   switch (event->type()) {
     case QEvent::MouseButtonPress:

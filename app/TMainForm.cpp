@@ -34,6 +34,7 @@ TMainForm::TMainForm(QObject* owner) : TForm(nullptr) {
   }
   axisRuler_ = std::make_unique<AxisRuler>(
       Image2, Label1, std::array{Label2, Label7, Label9, Label10, Label11}, Label12);
+  MakeWaitingNote();
   GroupBox1->setFocusProxy(TrackBar1);
   TrackBar1->setFocus();
 
@@ -65,13 +66,15 @@ void TMainForm::BindEvents() {
   // takes its key before the focused control sees it, so Space never
   // reaches a track bar or a button as a key of its own. Each acts once per
   // press: a held Space would flicker between start and stop, a held D
-  // between the scales.
+  // between the scales. A key that steps a setting repeats, as the arrows
+  // that share its key with the track bars must.
   auto* held = new HeldKeys(this);
   const auto bindKey = [this, held](const QKeySequence& keys, auto&& action,
-                                    Qt::ShortcutContext context = Qt::WindowShortcut) {
+                                    Qt::ShortcutContext context = Qt::WindowShortcut,
+                                    bool repeats = false) {
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(context);
-    held->Add(keys[0].key());
+    if (!repeats) held->Add(keys[0].key());
     connect(shortcut, &QShortcut::activated, this, action);
   };
   bindKey(QKeySequence(Qt::Key_Space), [this] { SpeedButton1->click(); });
@@ -83,7 +86,9 @@ void TMainForm::BindEvents() {
       QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { SpeedButton2->click(); },
       Qt::ApplicationShortcut);
   bindKey(QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
-  for (const FunctionKey& key : FunctionKeys()) bindKey(QKeySequence(key.key), key.action);
+  for (const FunctionKey& key : FunctionKeys()) {
+    bindKey(QKeySequence(key.key), key.action, Qt::WindowShortcut, key.repeats);
+  }
 
   // F1 answers for what the user last chose in the panel, the bare panel
   // included.

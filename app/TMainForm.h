@@ -12,12 +12,14 @@
 
 #include <memory>
 
+#include "capture/Acquisition.h"
 #include "capture/SpectrumAnalyser.h"
 #include "platform/widgets/Form.h"
 #include "ui_TMainForm.h"
 
 class AxisRuler;
 class HelpWindow;
+class QLabel;
 class ReadoutWindow;
 
 // The controls (Image1 ... Label12) are the layout's own members, made by
@@ -37,10 +39,11 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // (Re)opens the capture device with one block buffer queued.
   void OpenWaveIn();
   // The phases of the block handler (capture/BlockPhases.cpp): which
-  // samples of the capture are shown, the functions that see every block
-  // (true when they already turned the shown samples into the spectrum's
-  // values), and the drawing of the screen.
-  void ChooseShownSamples();
+  // samples of the capture are shown (true when a single shot has just been
+  // taken), the functions that see every block (true when they already
+  // turned the shown samples into the spectrum's values), and the drawing
+  // of the screen.
+  bool ChooseShownSamples();
   bool RunBlockFunctions();
   // Spectrum mode with the analyser's settings off the design's: the
   // analyser takes the block, and the shown samples become the values of
@@ -59,6 +62,17 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // New settings for the analyser: it starts afresh, held peaks go, and the
   // ruler follows the axis at once.
   void ChooseAnalysis(const SpectrumSettings& settings);
+
+  // The time base and trigger beyond the design's screen, and the samples
+  // it shows (ScopeSettings.cpp, SampleSave.cpp).
+  const Acquisition& Scope() const { return scope_; }
+  // Takes new choices of time and trigger; the ruler follows at once.
+  void ChooseScope(const ScopeSettings& settings);
+  // Moves the trigger level one row of the screen up (+1) or down (-1).
+  void StepTriggerLevel(int rows);
+  // "Сохранить отсчёты": the samples shown as a WAV file, or the spectrum
+  // shown as CSV, in the current directory.
+  void SaveSamples();
 
   void FormCreate(QObject* Sender);
   void TrackBar1Change(QObject* Sender);
@@ -86,6 +100,11 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   void ShowHelp();
   // Resets, stops and closes the device once, before the window goes.
   void ReleaseDevice();
+  // The note "Ожидание" beside the ruler, hidden (ScopeSettings.cpp).
+  void MakeWaitingNote();
+  // A middle click on the screen sets the trigger level at its row: true
+  // when `event` was one.
+  bool SetTriggerLevelAt(QEvent* event);
 
   bool deviceReleased_ = false;
   SpectrumAnalyser analyser_;
@@ -97,6 +116,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // or Tab) and has not clicked elsewhere in the panel since; the track bar
   // that has the focus at start does not count.
   bool trackBarChosen_ = false;
+  Acquisition scope_;
+  QLabel* waiting_ = nullptr;  // "Ожидание" beside the ruler's unit
 };
 
 extern TMainForm* MainForm;

@@ -112,17 +112,26 @@ bool HoldSpectrumPeaks(std::int32_t gainPosition) {
 
 }  // namespace
 
-void TMainForm::ChooseShownSamples() {
+bool TMainForm::ChooseShownSamples() {
   BlockSamples = SampleData;
   const std::span<const std::int16_t> capture = Capture();
-  if (capture.size() < 2 * Width()) return;
-  // A trigger capture. The spectrum has no phase to hold still, so it shows
-  // the newest samples, as an untriggered trace does.
-  std::size_t start = capture.size() - Width();
-  if (SpectrumMode != 1) {
-    start = FindTrigger(capture, Width(), kTriggerLevel, TriggerMargin(GainDivisor)).start;
+  if (capture.size() >= 2 * Width()) {
+    // A trigger capture. The spectrum has no phase to hold still, so it
+    // shows the newest samples, as an untriggered trace does.
+    std::size_t start = capture.size() - Width();
+    if (SpectrumMode != 1) {
+      start = FindTrigger(capture, Width(), kTriggerLevel, TriggerMargin(GainDivisor)).start;
+    }
+    BlockSamples = SampleData + start;
   }
-  BlockSamples = SampleData + start;
+  // Before the spectrum phase writes over them: the samples a save writes.
+  const ScopeBlock block{waveInHistory(WaveIn),
+                         AppliedTrigger == 1,
+                         SampleRate,
+                         Width(),
+                         TriggerMargin(GainDivisor),
+                         Shown()};
+  return scope_.OnBlock(block, SpectrumMode == 1);
 }
 
 bool TMainForm::AnalyserShows() const {
@@ -180,6 +189,10 @@ void TMainForm::DrawBlock() {
   const std::span<std::int16_t> values(Pending.values);
   if (values.size() != Width()) return;
   TCanvas& canvas = Image1->Canvas();
+  if (Pending.spectrumMode != 1 && scope_.InUse()) {
+    scope_.Draw(canvas, Pending.gainDivisor, OscilloscopeScale(ScreenHeight), Pending.linesMode);
+    return;
+  }
   ClearScreen(canvas);
   if (Pending.spectrumMode != 1) {
     DrawTrace(canvas, values, Pending.gainDivisor, OscilloscopeScale(ScreenHeight),

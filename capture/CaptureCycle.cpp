@@ -3,6 +3,8 @@
 // the time base, the source or the trigger has changed and restarts input,
 // and the end of capture when the device's stream is lost. One buffer goes
 // back and forth, so each block is a snapshot.
+#include <QLabel>
+
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
 #include "platform/wavein/WaveIn.h"
@@ -34,12 +36,15 @@ void TMainForm::MMWimData(TMessage& message) {
   // or an earlier block: the picture stays as it is and the functions do not
   // see it. The rest goes on as for any block.
   if (WaveHeader->dwBytesRecorded >= static_cast<DWORD>(BlockBytes)) {
-    ChooseShownSamples();
+    // A single shot taken: capture stops as at Stop (the buffer still goes
+    // back), and the next Start arms it again.
+    if (ChooseShownSamples()) Running = 0;
     const bool framed = RunBlockFunctions();
     // Only the newest block reaches the screen, so it is drawn when the
     // display's frame is due, not for every block.
     KeepForDrawing(framed);
     Image1->RequestRender();
+    waiting_->setVisible(scope_.Waiting());
   }
 
   // Refused also when the header is still queued, as after a reset handed

@@ -52,6 +52,9 @@ void TMainForm::OpenWaveIn() {
   waveInReset(WaveIn);
   if (WaveHeader) waveInUnprepareHeader(WaveIn, WaveHeader, kHeaderBytes);
   waveInClose(WaveIn);
+  // The next device's history starts afresh, and a single shot is armed at
+  // its start.
+  scope_.Restart();
 
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;

@@ -74,6 +74,14 @@ class SpectrumAnalyser {
   // -infinity; empty before the first update since a restart, or when the
   // memory for the analysis could not be had.
   std::span<const double> ColumnLevels() const { return columns_; }
+  // The bins' levels in dBFS behind those columns, bin k at k·rate/Points()
+  // for k up to Points()/2; empty when the columns are.
+  std::span<const double> BinLevels() const {
+    return columns_.empty() ? std::span<const double>() : std::span<const double>(levels_);
+  }
+  // The transform's points at the last update: the length, or the design's
+  // four screens that length 256 is padded to.
+  std::size_t Points() const { return levels_.empty() ? 0 : 2 * (levels_.size() - 1); }
   // Updates made since the analyser was made.
   std::uint64_t Updates() const { return updates_; }
 

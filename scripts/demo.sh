@@ -4,14 +4,15 @@
 # runs the program, presses Start, and photographs the window in
 # oscilloscope and then spectrum mode, the screen's menu with its submenu of
 # sound sources, a triggered trace beside the readouts window, the
-# spectrum in decibels with peak hold, and the analyser with a quiet tone
-# beside a loud one. Builds nothing.
+# spectrum in decibels with peak hold, the analyser with a quiet tone beside
+# a loud one, and a 100 Hz tone at 50 ms per screen with a falling trigger
+# at 50 %. Builds nothing.
 #
 #   scripts/demo.sh [path/to/ombrel] [output folder]
 #
 # Defaults: build/app/ombrel and docs/. Writes oscilloscope.png,
-# spectrum.png, menu.png, readouts.png, decibels.png and analyser.png. Everything it
-# starts is stopped by process id on exit.
+# spectrum.png, menu.png, readouts.png, decibels.png, analyser.png and
+# span.png. Everything it starts is stopped by process id on exit.
 set -euo pipefail
 
 binary="$(realpath "${1:-build/app/ombrel}")"
@@ -29,6 +30,7 @@ headless_pulse
 # 689.0625 Hz falls exactly on a bin of the 1024-point transform at 44100
 # samples per second: four periods across the screen, one clean peak.
 headless_tone 689.0625 60
+first_tone=("${headless_pids[@]: -2}")
 # A second source for the menu, named as a desktop's built-in card would be.
 pactl load-module module-null-sink sink_name=builtin rate=44100 channels=1 channel_map=mono \
   "sink_properties='device.description=\"Built-in Audio\"'" >/dev/null
@@ -99,4 +101,20 @@ if kill -0 "$app" 2>/dev/null; then
   exit 1
 fi
 wait "$app" || { echo "demo.sh: the program ended with code $?" >&2; exit 1; }
-for picture in oscilloscope spectrum menu readouts decibels analyser; do echo "$out/$picture.png"; done
+
+# A 100 Hz tone alone at 50 ms per screen, the trigger falling at 50 %: the
+# time per screen and the trigger as the program remembers them, in place
+# of what the first run left.
+for pid in "${first_tone[@]}"; do headless_stop "$pid"; done
+headless_tone 100 30
+printf '[functions]\ntrigger=true\n[scope]\nspan=50\n[trigger]\nslope=falling\nposition=50\n' \
+  >"$HOME/.config/Tarvisk/Ombrel.conf"
+LC_ALL=C.UTF-8 headless_program "$binary"
+app=$headless_program_pid
+window="$(headless_window)" || exit 1
+headless_press "$window" start
+sleep 2
+import -window "$window" "$out/span.png"
+headless_press "$window" power
+wait "$app" || { echo "demo.sh: the program ended with code $?" >&2; exit 1; }
+for picture in oscilloscope spectrum menu readouts decibels analyser span; do echo "$out/$picture.png"; done

@@ -11,6 +11,8 @@
 
 #include "app/InstrumentState.h"
 #include "app/ReadoutWindow.h"
+#include "display/Row.h"
+#include "display/ScreenPoint.h"
 #include "tests/support/ScriptedWaveIn.h"
 #include "tests/support/WindowTest.h"
 
@@ -45,10 +47,21 @@ class InstrumentMenuTest : public WindowTest {
     std::vector<QString> entries;
     std::vector<QString> accessible;
   };
-  Seen ScreenMenu() {
+  // Of the submenu `submenu`, when named.
+  Seen ScreenMenu(const QString& submenu = {}) {
     Seen seen;
     QMenu* menu = OpenScreenMenu();
-    if (!menu) return seen;
+    if (menu && !submenu.isEmpty()) {
+      QMenu* inner = nullptr;
+      for (QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == submenu) inner = action->menu();
+      }
+      menu = inner;
+    }
+    if (!menu) {
+      CloseScreenMenu();
+      return seen;
+    }
     const auto mark = [](bool checkable, bool checked) {
       return QString::fromUtf8(!checkable ? "" : checked ? "[x] " : "[ ] ");
     };
@@ -112,11 +125,18 @@ class InstrumentMenuTest : public WindowTest {
 
 TEST_F(InstrumentMenuTest, EntriesShowEachFunctionsStateAndKey) {
   const Seen off = ScreenMenu();
-  EXPECT_EQ(off.entries, (std::vector<QString>{"> Источник ", "[ ] Синхронизация T",
-                                               "[ ] Спектр в дБ D", "[ ] Удержание пиков P",
-                                               "> Спектр ", "Сбросить пики R", "Измерения… M"}));
-  EXPECT_EQ(off.accessible,
-            (std::vector<QString>{"[ ] Синхронизация", "[ ] Спектр в дБ", "[ ] Удержание пиков"}));
+  EXPECT_EQ(off.entries,
+            (std::vector<QString>{"> Источник ", "> Развёртка ", "> Синхронизация ", "> Спектр ",
+                                  "[ ] Спектр в дБ D", "[ ] Удержание пиков P", "Сбросить пики R",
+                                  "Измерения… M", "Сохранить отсчёты Ctrl+Shift+S"}));
+  EXPECT_EQ(off.accessible, (std::vector<QString>{"[ ] Спектр в дБ", "[ ] Удержание пиков"}));
+  EXPECT_EQ(ScreenMenu(kTrigger).entries,
+            (std::vector<QString>{"[ ] Синхронизация T", "> Фронт S", "> Положение ", "> Режим O",
+                                  "Уровень выше Shift+Up", "Уровень ниже Shift+Down",
+                                  "Уровень на ноль Shift+Home"}));
+  EXPECT_EQ(ScreenMenu(kTrigger).accessible, (std::vector<QString>{"[ ] Синхронизация"}));
+  EXPECT_EQ(ScreenMenu(QStringLiteral("Развёртка")).entries,
+            (std::vector<QString>{"> Время на экране "}));
   QMenu* sources = OpenSourceMenu();
   ASSERT_TRUE(sources);
   EXPECT_EQ(sources->actions().front()->text(), kDefault);
@@ -129,11 +149,8 @@ TEST_F(InstrumentMenuTest, EntriesShowEachFunctionsStateAndKey) {
   EXPECT_EQ(DecibelMode, 1);
   EXPECT_EQ(PeakHold, 1);
   const Seen on = ScreenMenu();
-  EXPECT_EQ(on.entries, (std::vector<QString>{"> Источник ", "[x] Синхронизация T",
-                                              "[x] Спектр в дБ D", "[x] Удержание пиков P",
-                                              "> Спектр ", "Сбросить пики R", "Измерения… M"}));
-  EXPECT_EQ(on.accessible,
-            (std::vector<QString>{"[x] Синхронизация", "[x] Спектр в дБ", "[x] Удержание пиков"}));
+  EXPECT_EQ(on.accessible, (std::vector<QString>{"[x] Спектр в дБ", "[x] Удержание пиков"}));
+  EXPECT_EQ(ScreenMenu(kTrigger).accessible, (std::vector<QString>{"[x] Синхронизация"}));
 
   ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
   EXPECT_TRUE(ReadoutsShown());
@@ -253,6 +270,17 @@ TEST_F(InstrumentMenuTest, AHeldKeyActsOncePerPress) {
                    return shown ? 1 : 0;
                  }),
             once(0));
+  // A key that steps a setting steps again on each repeat; and the arrows,
+  // which move the focused track bar and with Shift the trigger level, too.
+  const std::vector<int> spans =
+      hold(Qt::Key_BracketRight, [] { return int{MainForm->Scope().Settings().span}; });
+  EXPECT_EQ(spans[1], 2);
+  EXPECT_EQ(spans.back(), 8) << "stepped on to the longest span";
+  QSlider* gain = MainForm->TrackBar1;
+  gain->setValue(gain->maximum());
+  const std::vector<int> gains = hold(Qt::Key_Up, [gain] { return gain->value(); });
+  EXPECT_NE(gains[1], gains[0]) << "a held arrow moves the track bar on";
+  EXPECT_NE(gains[2], gains[1]);
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -424,6 +452,59 @@ TEST_F(InstrumentMenuTest, SpectrumSettingsAreRememberedForTheNextRun) {
   }
   Restart();
   EXPECT_EQ(Analysis(), (SpectrumSettings{0, 2, 1, 0}));
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The time base's and the trigger's keys wherever the focus is, a middle
+// click on the screen, and every choice kept in the settings file under
+// its own key and taken up by the next run.
+TEST_F(InstrumentMenuTest, TimeAndTriggerKeysAndTheirChoicesAreRemembered) {
+  MainForm->show();
+  MainForm->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+  QWidget* focus = MainForm->TrackBar1;
+  focus->setFocus();
+  const auto level = [] { return MainForm->Scope().Settings().level; };
+  const auto levelAt = [](int row) {
+    return static_cast<std::int32_t>(
+        std::lround(ValueAtRow(row, GainDivisor, OscilloscopeScale(ScreenHeight))));
+  };
+
+  for (int i = 0; i < 3; ++i) QTest::keyClick(focus, Qt::Key_BracketRight);
+  QTest::keyClick(focus, Qt::Key_BracketLeft);
+  EXPECT_EQ(MainForm->Scope().SpanMs(), 20);
+  for (int i = 0; i < 12; ++i) QTest::keyClick(focus, Qt::Key_BracketRight);
+  EXPECT_EQ(MainForm->Scope().SpanMs(), 2000) << "stops at the longest";
+  EXPECT_EQ(MainForm->Label12->text(), QStringLiteral("время, с"));
+  QTest::keyClick(focus, Qt::Key_BracketLeft);
+  QTest::keyClick(focus, Qt::Key_S);
+  QTest::keyClick(focus, Qt::Key_O);
+  QTest::keyClick(focus, Qt::Key_O);
+  ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("50 %")));
+  EXPECT_EQ(MainForm->Scope().Settings(), (ScopeSettings{7, 1, 2, 2, 0}));
+
+  const std::int32_t zeroRow = RowOf(0, GainDivisor, OscilloscopeScale(ScreenHeight));
+  QTest::keyClick(focus, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(level(), levelAt(zeroRow - 1)) << "one row up";
+  QTest::keyClick(focus, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(focus, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(level(), levelAt(zeroRow + 1)) << "two rows down";
+  QTest::keyClick(focus, Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_EQ(level(), 0);
+  QTest::mouseClick(MainForm->Image1, Qt::MiddleButton, {}, QPoint(100, 30));
+  EXPECT_EQ(level(), levelAt(30)) << "where the middle button clicked";
+  EXPECT_EQ(MainForm->TrackBar1->value(), 0) << "no key reaches the track bars";
+
+  const QSettings file(QStringLiteral("Tarvisk"), QStringLiteral("Ombrel"));
+  EXPECT_EQ(file.value(QStringLiteral("scope/span")).toString(), QStringLiteral("1000"));
+  EXPECT_EQ(file.value(QStringLiteral("trigger/slope")).toString(), QStringLiteral("falling"));
+  EXPECT_EQ(file.value(QStringLiteral("trigger/position")).toString(), QStringLiteral("50"));
+  EXPECT_EQ(file.value(QStringLiteral("trigger/mode")).toString(), QStringLiteral("single"));
+  EXPECT_EQ(file.value(QStringLiteral("trigger/level")).toInt(), levelAt(30));
+  const ScopeSettings chosen = MainForm->Scope().Settings();
+  Restart();
+  EXPECT_EQ(MainForm->Scope().Settings(), chosen);
+  EXPECT_EQ(MainForm->Label12->text(), QStringLiteral("время, с")) << "the ruler too";
   EXPECT_TRUE(boxes.empty());
 }
 

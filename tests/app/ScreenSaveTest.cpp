@@ -1,8 +1,6 @@
 // Save: the file's contents read back by the tests' own bitmap reader, the
 // replacement of an earlier file, and failures that must lose nothing.
-#include <linux/capability.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,6 +14,7 @@
 
 #include "tests/app/BmpFile.h"
 #include "tests/app/PanelFixture.h"
+#include "tests/support/WithoutDacOverride.h"
 
 namespace {
 
@@ -97,34 +96,6 @@ TEST_F(ScreenSaveTest, WritesTheScreenAndReplacesAnEarlierFile) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{kFile});
 }
-
-// Takes CAP_DAC_OVERRIDE out of this thread's effective set for its life.
-// The tests run as root, for whom a directory's mode bits alone stop no
-// write; without the capability root is held to them like anyone else. The
-// capability stays permitted, so it can be put back. (A read-only mount
-// would need privileges a test does not have; a full disk cannot be made
-// on demand.)
-class WithoutDacOverride {
- public:
-  WithoutDacOverride() {
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    ok_ = syscall(SYS_capget, &header_, saved_) == 0;
-    if (!ok_) return;
-    __user_cap_data_struct reduced[2];
-    std::memcpy(reduced, saved_, sizeof reduced);
-    reduced[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
-    ok_ = syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~WithoutDacOverride() {
-    if (ok_) syscall(SYS_capset, &header_, saved_);
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2]{};
-  bool ok_ = false;
-};
 
 // Caps the size of any file this process writes; a write past it fails with
 // EFBIG instead of raising SIGXFSZ, which is ignored meanwhile.

@@ -3,12 +3,17 @@
 // axis, the design's picture comes back with the design's settings, bad
 // input draws a clear picture, a quiet tone beside a loud one and mains hum
 // stand out, held peaks hold what is shown, and the ruler follows the axis.
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <cmath>
 #include <numbers>
+#include <sstream>
+#include <string>
 
 #include "analysis/BinPowers.h"
 #include "analysis/LongTransform.h"
@@ -79,9 +84,9 @@ class AnalyserTest : public CaptureFixture {
   }
   QImage Screen() { return MainForm->Image1->Picture().copy(); }
 
-  // The columns' levels the pure functions make of the newest `length`
+  // The bins' levels the pure functions make of the newest `length`
   // samples played (the newest block padded to 1024 points at 256).
-  std::vector<double> ExpectedLevels(const SpectrumSettings& settings) const {
+  std::vector<double> ExpectedBins(const SpectrumSettings& settings) const {
     const std::size_t length = settings.Length();
     const std::size_t points = std::max(length, kBlockPoints);
     std::vector<double> window(length);
@@ -96,9 +101,14 @@ class AnalyserTest : public CaptureFixture {
     BinPowers(bins, WindowSum(window), power);
     std::vector<double> levels(bins.size());
     PowerLevels(power, levels);
+    return levels;
+  }
+  // The columns' levels made of those bins.
+  std::vector<double> ExpectedLevels(const SpectrumSettings& settings) const {
+    const std::size_t points = std::max(settings.Length(), kBlockPoints);
     const ColumnMap map(settings.Axis(), Rate(), points, kColumns);
     std::vector<double> columns(kColumns);
-    map.Map(levels, columns);
+    map.Map(ExpectedBins(settings), columns);
     return columns;
   }
   // The screen the design's renderer draws for those levels.
@@ -171,6 +181,47 @@ TEST_F(AnalyserTest, ScreenIsThePureFunctionsPictureForEveryWindowAndAxis) {
       }
     }
   }
+  EXPECT_TRUE(boxes.empty());
+}
+
+// "Сохранить отсчёты" in spectrum mode writes the bins the analyser's
+// columns come from, up to half the rate.
+TEST_F(AnalyserTest, TheSpectrumSavedIsTheAnalysersBins) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  Start(1);
+  const SpectrumSettings settings{1, 2, 0, 0};  // Hann, 4096
+  MainForm->ChooseAnalysis(settings);
+  Play(16, {{440, -6}, {3000, -50}});
+  // The analyser updates at the first block after the choice and then every
+  // few blocks: one block more brings the newest update.
+  const std::uint64_t updates = MainForm->Analyser().Updates();
+  for (int block = 0; block < 16 && MainForm->Analyser().Updates() == updates; ++block) {
+    Play(1, {{440, -6}, {3000, -50}});
+  }
+  ASSERT_GT(MainForm->Analyser().Updates(), updates) << "the analyser updates within 16 blocks";
+  MainForm->SaveSamples();
+  QFile file(QStringLiteral("OscilloSpectrum.csv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  std::istringstream csv(file.readAll().toStdString());
+  QDir::setCurrent(previous);
+
+  const std::vector<double> expected = ExpectedBins(settings);
+  std::string line;
+  ASSERT_TRUE(std::getline(csv, line));
+  EXPECT_EQ(line, "frequency_hz,level_dbfs");
+  std::size_t bin = 0;
+  for (; std::getline(csv, line); ++bin) {
+    const auto comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << line;
+    ASSERT_LT(bin, expected.size());
+    // Written in the fewest digits that read back as the same double.
+    EXPECT_EQ(std::stod(line.substr(0, comma)), bin * static_cast<double>(Rate()) / 4096) << line;
+    EXPECT_EQ(std::stod(line.substr(comma + 1)), expected[bin]) << line;
+  }
+  EXPECT_EQ(bin, 2048u);
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -105,8 +105,9 @@ TEST_F(HiDpiTest, CaptionsFitTheirControls) {
     EXPECT_LE(ink.height(), room.height() * kScale)
         << widget->objectName().toStdString() << ": " << text.toStdString();
   }
-  // The eleven labels, the two group titles and the power button.
-  EXPECT_EQ(checked, 14);
+  // The eleven labels, the note "Ожидание", the two group titles and the
+  // power button.
+  EXPECT_EQ(checked, 15);
 }
 
 }  // namespace
