@@ -14,6 +14,7 @@
 
 #include "capture/Acquisition.h"
 #include "capture/SpectrumAnalyser.h"
+#include "capture/UnseenParts.h"
 #include "platform/widgets/Form.h"
 #include "ui_TMainForm.h"
 
@@ -108,6 +109,7 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
 
   bool deviceReleased_ = false;
   SpectrumAnalyser analyser_;
+  UnseenParts unseenForPeaks_;  // what peak hold has not yet read of the history
   std::unique_ptr<AxisRuler> axisRuler_;
   HelpWindow* help_ = nullptr;         // made at the first request for help
   ReadoutWindow* readouts_ = nullptr;  // made when first shown

@@ -15,6 +15,7 @@
 #include "analysis/Trigger.h"
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
+#include "capture/UnseenParts.h"
 #include "display/Decibels.h"
 #include "display/LinearLevels.h"
 #include "display/PeakDots.h"
@@ -89,25 +90,34 @@ void KeepPeakBasis() {
   }
 }
 
-// Holds the spectrum of each screen-wide part of the capture, so a sound
-// too short to reach the shown part is held too. The shown part comes last
-// and stays the frame drawn; the others are turned into spectra in place,
-// like it, since nothing reads them after the measurement. False when there
-// is no work array.
-bool HoldSpectrumPeaks(std::int32_t gainPosition) {
+// Holds the spectrum of each screen-wide part of what the device delivered
+// since the last block, so a sound too short to reach the shown part, or
+// come between two blocks, is held too. Without the device's history, the
+// parts of the capture. The shown part comes last and stays the frame
+// drawn; the capture's other parts are turned into spectra in place, like
+// it, since nothing reads them after the measurement. False when there is
+// no work array.
+bool HoldSpectrumPeaks(std::int32_t gainPosition, UnseenParts& unseen) {
   KeepPeakBasis();
+  bool worked = true;
+  const auto hold = [&](std::span<std::int16_t> part) {
+    worked = worked && MakeSpectrumFrame(part, DecibelMode, gainPosition);
+    if (worked) HoldPeaks(HeldPeaks, part);
+  };
+  const SampleHistory* history = waveInHistory(WaveIn);
+  const auto start = waveInHistoryIndex(WaveIn, WaveHeader);
   // In spectrum mode the shown part is the newest, so the parts before it
   // fill the rest of the capture.
-  const std::span<std::int16_t> before(SampleData,
-                                       static_cast<std::size_t>(BlockSamples - SampleData));
-  for (std::size_t start = 0; start + Width() <= before.size(); start += Width()) {
-    const std::span<std::int16_t> part = before.subspan(start, Width());
-    if (!MakeSpectrumFrame(part, DecibelMode, gainPosition)) return false;
-    HoldPeaks(HeldPeaks, part);
+  if (!history || !start ||
+      !unseen.ForEachPart(*history, *start, *start + Capture().size(), Width(), hold)) {
+    const std::span<std::int16_t> before(SampleData,
+                                         static_cast<std::size_t>(BlockSamples - SampleData));
+    for (std::size_t from = 0; from + Width() <= before.size(); from += Width()) {
+      hold(before.subspan(from, Width()));
+    }
   }
-  if (!MakeSpectrumFrame(Shown(), DecibelMode, gainPosition)) return false;
-  HoldPeaks(HeldPeaks, Shown());
-  return true;
+  hold(Shown());
+  return worked;
 }
 
 }  // namespace
@@ -154,6 +164,7 @@ bool TMainForm::RunBlockFunctions() {
   // Measured before the spectrum phase writes over the samples.
   if (Measuring == 1) Measure();
   if (AnalyserShows()) {
+    unseenForPeaks_.Forget();
     AnalyseBlock();
     // The analyser's columns are what is shown: they are held as they are.
     if (PeakHold == 1) {
@@ -164,13 +175,14 @@ bool TMainForm::RunBlockFunctions() {
   }
   // A run of blocks the analyser did not see breaks its averaging.
   analyser_.Restart();
+  if (PeakHold != 1 || SpectrumMode != 1) unseenForPeaks_.Forget();
   if (PeakHold != 1) return false;
   if (SpectrumMode != 1) {
     // The mode changed: the held peaks go (clear keeps the memory).
     HeldPeaks.clear();
     return false;
   }
-  return HoldSpectrumPeaks(TrackBar1->value());
+  return HoldSpectrumPeaks(TrackBar1->value(), unseenForPeaks_);
 }
 
 void TMainForm::KeepForDrawing(bool framed) {

@@ -200,6 +200,52 @@ TEST_F(BlockPhasesTest, PeakHoldSeesTheWholeTriggerCapture) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// What the device recorded between two blocks, which no block holds, is
+// held too, with the trigger on or off: a burst anywhere among the samples
+// between, and none held twice or from before peak hold was switched on.
+TEST_F(BlockPhasesTest, PeakHoldSeesTheSamplesBetweenBlocks) {
+  MainForm->TrackBar1->setValue(2);
+  MainForm->SpeedButton7->click();
+  PressStartStop();
+  struct Case {
+    const char* name;
+    bool trigger;
+    std::size_t between;  // samples recorded between the blocks
+    std::size_t from;     // where among them the burst of bin 64 starts
+  };
+  const Case cases[] = {
+      {"a screen between, the burst at its start", false, 256, 0},
+      {"90 between, the burst in all of them", false, 90, 0},
+      {"a long stall, the burst at its start", false, 5000, 0},
+      {"the trigger on, the burst last before the block", true, 300, 236},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (RequestedTrigger != (c.trigger ? 1 : 0)) {
+      ASSERT_TRUE(ChooseInScreenMenu(kTrigger));
+      Block(std::vector<std::int16_t>(WaveHeader->dwBufferLength / 2));  // reopens
+      HandleMessages();
+    }
+    const std::size_t capture = WaveHeader->dwBufferLength / 2;
+    // A burst before peak hold is on is not held when it comes on.
+    std::vector<std::int16_t> before(c.between, 0);
+    const auto burst = Sine(std::min<std::size_t>(64, c.between - c.from), 16, 16000);
+    std::copy(burst.begin(), burst.end(), before.begin() + static_cast<std::ptrdiff_t>(c.from));
+    ASSERT_TRUE(sound.RecordBetweenBuffers(before));
+    Block(std::vector<std::int16_t>(capture));
+    ASSERT_TRUE(ChooseInScreenMenu(kPeakHold));
+    EXPECT_GT(TopRow(Shows(Sine(capture, 32, 8000)), 64, PeakHoldColor), 150)
+        << "a burst from before peak hold was on";
+    ASSERT_TRUE(sound.RecordBetweenBuffers(before));
+    const QImage picture = Shows(Sine(capture, 32, 8000));
+    EXPECT_LT(TopRow(picture, 64, PeakHoldColor), 150) << "the burst between the blocks is held";
+    EXPECT_LT(TopRow(picture, 32, PeakHoldColor), 150) << "and the shown tone";
+    EXPECT_GT(TopRow(picture, 64, TraceColor), 150) << "but not shown";
+    ASSERT_TRUE(ChooseInScreenMenu(kPeakHold));
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 // Levels below 0 dBFS, down from the top row in proportion; silence on the
 // zero row. The gain track bar sets the depth: 20 dB at its top, 5 dB more
 // a step, 120 at its bottom.
