@@ -14,7 +14,7 @@ std::optional<double> Reading(const DistortionReadout& readout,
   return value;
 }
 
-// Three significant digits, down to a millionth of a percent (-160 dB).
+// Three significant digits down to 0.0001 % (-120 dB), fewer below.
 QString PercentText(double percent) {
   const int decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(percent))), 0, 6);
   return QString::number(percent, 'f', decimals) + QStringLiteral(" %");

@@ -1,7 +1,7 @@
 // The distortion readouts on a real sound server: tones of known harmonics
 // and noise, played at the capture's rate into the sink whose monitor is
-// recorded (PipeWire's graph runs at that rate from the start, so nothing
-// is resampled), read within the goals in the readouts window.
+// recorded (PipeWire's graph held at that rate, so nothing is resampled),
+// read within the goals in the readouts window.
 #include <QSettings>
 #include <QSlider>
 #include <iostream>
@@ -28,6 +28,8 @@ class DistortionEndToEndTest : public LiveFixture {
 };
 
 TEST_F(DistortionEndToEndTest, APlayedTonesHarmonicsAndNoiseReadWithinTheGoals) {
+  // Every sample as played: no resampling anywhere.
+  ASSERT_TRUE(server.ForceGraphRate(kRateHz));
   MainForm->TrackBar2->setValue(0);
   MainForm->SpeedButton7->click();
   ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
