@@ -17,6 +17,8 @@ const InstrumentTexts kRussian = {
     .minimum = "Минимум",
     .maximum = "Максимум",
     .level = "Уровень",
+    .distortionHeading = "Искажения и шум",
+    .fundamental = "Основной тон",
     .clipped = "Перегрузка: сигнал ограничен",
     .time = "Время",
     .value = "Значение",
@@ -35,6 +37,8 @@ const InstrumentTexts kEnglish = {
     .minimum = "Minimum",
     .maximum = "Maximum",
     .level = "Level",
+    .distortionHeading = "Distortion and noise",
+    .fundamental = "Fundamental",
     .clipped = "Clipped: the signal reaches full scale",
     .time = "Time",
     .value = "Value",
@@ -53,16 +57,18 @@ const InstrumentTexts& Texts() { return TextsFor(UserLanguageTag()); }
 
 QString NoValue() { return QStringLiteral("—"); }
 
-QString HertzText(double hertz) {
+QString HertzText(double hertz, int moreDecimals) {
   // Four or five significant digits: the readouts are good to 0.2 %.
-  const int decimals = hertz < 100 ? 2 : hertz < 10000 ? 1 : 0;
+  const int decimals = (hertz < 100 ? 2 : hertz < 10000 ? 1 : 0) + moreDecimals;
   return QString::number(hertz, 'f', decimals) + QLatin1Char(' ') +
          QString::fromUtf8(Texts().hertz);
 }
 
-QString DbfsText(double dbfs) {
+QString SignedText(double value, int decimals) {
+  return QString::number(value, 'f', decimals).replace(QLatin1Char('-'), QStringLiteral("−"));
+}
+
+QString DbfsText(double dbfs, int decimals) {
   if (std::isinf(dbfs) && dbfs < 0) return QStringLiteral("−∞ dBFS");
-  // A typographic minus, as the help writes it.
-  return QString::number(dbfs, 'f', 1).replace(QLatin1Char('-'), QStringLiteral("−")) +
-         QStringLiteral(" dBFS");
+  return SignedText(dbfs, decimals) + QStringLiteral(" dBFS");
 }

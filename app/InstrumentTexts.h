@@ -16,6 +16,8 @@ struct InstrumentTexts {
   const char* minimum;
   const char* maximum;
   const char* level;
+  const char* distortionHeading;  // spectrum mode: the rows of the distortion meter
+  const char* fundamental;
   const char* clipped;  // the mark of a signal reaching -32768 or 32767
   const char* time;     // tooltip
   const char* value;    // tooltip
@@ -31,7 +33,10 @@ const InstrumentTexts& TextsFor(const QString& languageTag);
 
 // "—" where there is no value.
 QString NoValue();
-// A frequency in Hz, with the decimals its size allows, and its unit.
-QString HertzText(double hertz);
-// A level in dBFS with one decimal; "−∞ dBFS" for silence.
-QString DbfsText(double dbfs);
+// A frequency in Hz, with the decimals its size allows (and `moreDecimals`
+// more, for a finer reading), and its unit.
+QString HertzText(double hertz, int moreDecimals = 0);
+// A level in dBFS with `decimals` decimals; "−∞ dBFS" for silence.
+QString DbfsText(double dbfs, int decimals = 1);
+// A number with a typographic minus, as the help writes it.
+QString SignedText(double value, int decimals);

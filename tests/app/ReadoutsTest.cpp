@@ -136,7 +136,8 @@ TEST_F(ReadoutsTest, ShowTheNumbersOfTheBlocksMeasuredWhileOpen) {
 }
 
 // The window is as large as what it shows: larger with the clip mark, back
-// when the mark goes, smaller for the spectrum's fewer lines.
+// when the mark goes, larger again for the spectrum's lines with the
+// distortion meter's.
 TEST_F(ReadoutsTest, TheWindowFitsWhatItShows) {
   ReadoutWindow* window = Open();
   ASSERT_TRUE(window);
@@ -153,7 +154,7 @@ TEST_F(ReadoutsTest, TheWindowFitsWhatItShows) {
   EXPECT_GT(clipped.height(), plain.height());
   EXPECT_EQ(shown(1000, 16384), plain) << "the clip mark gone";
   MainForm->SpeedButton7->click();
-  EXPECT_LT(shown(1000, 16384).height(), plain.height()) << "the spectrum's three lines";
+  EXPECT_GT(shown(1000, 16384).height(), plain.height()) << "the spectrum's lines";
   MainForm->SpeedButton7->click();
   EXPECT_EQ(shown(1000, 16384), plain);
 }
@@ -165,6 +166,11 @@ TEST_F(ReadoutsTest, RussianOnARussianSystem) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Измерения"));
   EXPECT_EQ(window->Heading()->text(), QStringLiteral("Сигнал"));
   EXPECT_TRUE(Read(window).contains(QStringLiteral("Частота: —")));
+  MainForm->SpeedButton7->click();
+  window->Refresh();
+  EXPECT_EQ(window->DistortionHeading()->text(), QStringLiteral("Искажения и шум"));
+  EXPECT_TRUE(Read(window).contains(QStringLiteral("Основной тон: —")));
+  EXPECT_TRUE(Read(window).contains(QStringLiteral("THD+N: —")));
 }
 
 TEST_F(ReadoutsTest, TooltipReadsThePointUnderThePointer) {
