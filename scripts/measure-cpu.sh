@@ -8,12 +8,13 @@
 # same interval, with each thread's ticks and wake-ups (voluntary context
 # switches) per second. Prints the ratio Tarvisk/peer and floor/peer for
 # each run and their medians per mode. Builds nothing; installs the peer
-# (scripts/setup.sh) when it is missing.
+# (scripts/setup.sh) when it is missing. The mode "analyser" is spectrum
+# mode with the analyser's Hann window at 4096 samples.
 #
-#   scripts/measure-cpu.sh [path/to/ombrel] [path/to/bench_qt_floor] [seconds] [runs] [shots]
+#   scripts/measure-cpu.sh [path/to/ombrel] [path/to/bench_qt_floor] [seconds] [runs] [shots] [modes]
 #
 # Defaults: build/app/ombrel, build/bench/bench_qt_floor, 20 seconds,
-# 3 runs, and screenshots of the first run of each mode in
+# 3 runs, the modes "oscilloscope spectrum", and screenshots of the first run of each mode in
 # build/measure-cpu/. Everything it starts is stopped by process id on exit.
 set -euo pipefail
 
@@ -22,6 +23,7 @@ floor="$(realpath "${2:-build/bench/bench_qt_floor}")"
 seconds="${3:-20}"
 runs="${4:-3}"
 shots="${5:-build/measure-cpu}"
+read -r -a modes <<<"${6:-oscilloscope spectrum}"
 [ -x "$binary" ] || { echo "measure-cpu.sh: no program at $binary (build it first)" >&2; exit 1; }
 [ -x "$floor" ] || { echo "measure-cpu.sh: no floor at $floor (build bench_qt_floor)" >&2; exit 1; }
 [[ "$seconds" =~ ^[1-9][0-9]*$ && "$runs" =~ ^[1-9][0-9]*$ ]] ||
@@ -56,7 +58,7 @@ peer_command() {
   local common=(xoscope -D ALSA -A default -s 1/2)
   case "$1" in
     oscilloscope) echo "${common[*]} -2 +0" ;;
-    spectrum) echo "${common[*]} -1 +0 -2 +0 -3 0:1/1:5 -a 3" ;;
+    spectrum | analyser) echo "${common[*]} -1 +0 -2 +0 -3 0:1/1:5 -a 3" ;;
   esac
 }
 
@@ -93,11 +95,17 @@ run_once() {
   headless_track "$peer"
   peer_window="$(place '^Xoscope$' 0 0)"
 
+  # The analyser's settings as the program remembers them; none otherwise.
+  mkdir -p "$HOME/.config/Tarvisk"
+  : >"$HOME/.config/Tarvisk/Ombrel.conf"
+  if [ "$mode" = analyser ]; then
+    printf '[spectrum]\nwindow=hann\nlength=4096\n' >"$HOME/.config/Tarvisk/Ombrel.conf"
+  fi
   headless_program "$binary"
   app=$headless_program_pid
   window="$(headless_window)" || exit 1
   headless_press "$window" start
-  if [ "$mode" = spectrum ]; then headless_press "$window" mode; fi
+  if [ "$mode" != oscilloscope ]; then headless_press "$window" mode; fi
 
   # Placed by Qt itself: a move after it shows can come before Qt's own.
   "$floor" -geometry 400x300+1150+0 >"$headless_work/floor.log" 2>&1 &
@@ -143,12 +151,16 @@ echo "CPU ticks ($(getconf CLK_TCK) a second) over $seconds s, $runs runs per mo
 echo "peer, oscilloscope: $(peer_command oscilloscope)"
 echo "peer, spectrum:     $(peer_command spectrum)"
 printf '%-12s %3s %9s %6s %6s %14s %11s\n' mode run Tarvisk peer floor Tarvisk/peer floor/peer
-for mode in oscilloscope spectrum; do
+for mode in "${modes[@]}"; do
+  case "$mode" in
+    oscilloscope | spectrum | analyser) ;;
+    *) headless_fail "no mode $mode (oscilloscope, spectrum, analyser)" ;;
+  esac
   for ((run = 1; run <= runs; run++)); do run_once "$mode" "$run"; done
 done
 
 echo "medians over $runs runs:"
-for mode in oscilloscope spectrum; do
+for mode in "${modes[@]}"; do
   awk -v m="$mode" '$1 == m && $4 > 0 { r[++n] = $3 / $4; f[n] = $5 / $4 }
     function median(a, k,  i, j, x) {
       for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j > 0 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
