@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "platform/wavein/BlockLatency.h"
@@ -25,6 +26,11 @@ namespace {
 constexpr long kServerTimeoutMs = 2000;
 // At most one warning of a kind per device in this period.
 constexpr auto kLogInterval = std::chrono::seconds(5);
+// After an uncork, pulseaudio now and then first sends a few dozen samples
+// recorded as the cork took effect, which the flush before the uncork did
+// not drop, then the fresh ones: the new history begins after this many,
+// well past any such tail (23 ms at 44100/s).
+constexpr std::size_t kStaleAfterUncork = 1024;
 // A started stream that sends nothing for this long has lost its source.
 // PipeWire keeps a stream whose last source went away, linked to nothing,
 // and tells the client nothing at all; a server that froze looks the same.
@@ -57,6 +63,7 @@ struct PulseWaveInService::Device {
   std::vector<std::byte> arrived;  // collected samples not yet in a buffer
   bool started = false;
   bool corked = false;
+  bool uncorked = false;  // since the last delivery
   bool addedSinceCheck = false;
   bool emptyAtCheck = false;      // no buffer queued at the last check
   bool suspended = false;         // as last logged
@@ -206,6 +213,7 @@ MMRESULT PulseWaveInService::AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT hea
   device->addedSinceCheck = true;
   if (device->corked) {
     device->corked = false;
+    device->uncorked = true;
     device->stream->Cork(false);
     if (device->started) Watch(*device);
   }
@@ -276,7 +284,9 @@ void PulseWaveInService::Deliver(Device& device) {
   device.handoff.Collect(device.arrived, device.history,
                          {.wantedBytes = device.started ? device.queue.CapacityBytes() : 0,
                           .wakeAtBytes = device.queue.HeadBytes(),
-                          .keepHistory = device.started && !device.corked});
+                          .keepHistory = device.started && !device.corked,
+                          .skipAtRestart = std::exchange(device.uncorked, false) ? kStaleAfterUncork
+                                                                                 : std::size_t{0}});
   const std::uint64_t arrivedStart = device.ArrivedStart();
   std::size_t used = 0;
   while (!device.queue.Empty() && device.arrived.size() - used >= device.queue.HeadBytes()) {

@@ -28,11 +28,21 @@ bool SampleHandoff::Append(std::span<const std::byte> samples) {
   const std::uint64_t firstIndex = nextIndex_;
   bool wake = false;
   if (keepHistory_) {
-    const std::size_t count = samples.size() / sizeof(std::int16_t);
+    std::size_t count = samples.size() / sizeof(std::int16_t);
+    // Passed by, they take their stream indices; the history restarts
+    // after them.
+    const std::size_t skipped = std::min(count, skipping_);
+    if (skipped > 0) {
+      skipping_ -= skipped;
+      nextIndex_ += skipped;
+      count -= skipped;
+      if (skipping_ == 0) RestartHistory();
+    }
     const std::size_t before = historyStaged_.size();
     const std::size_t taken = std::min(count, historyBound_ - before);
     historyStaged_.resize(before + taken);
-    std::memcpy(historyStaged_.data() + before, samples.data(), taken * sizeof(std::int16_t));
+    std::memcpy(historyStaged_.data() + before, samples.data() + skipped * sizeof(std::int16_t),
+                taken * sizeof(std::int16_t));
     historyLost_ += count - taken;
     nextIndex_ += taken;
     // Without a buffer waiting, nothing else would wake the window thread
@@ -92,7 +102,10 @@ void SampleHandoff::Collect(std::vector<std::byte>& arrived, SampleHistory& hist
   staged_.clear();
   arrivedEnd_ = stagedEnd_;
 
-  if (grant.keepHistory && !keepHistory_) RestartHistory();
+  if (grant.keepHistory && !keepHistory_) {
+    RestartHistory();
+    skipping_ = grant.skipAtRestart;
+  }
   if (std::exchange(historyRestarted_, false)) history.Restart();
   history.Append(historyStaged_);
   history.NoteLost(historyLost_);

@@ -64,6 +64,10 @@ class SampleHandoff {
     // time without (a stop, a cork), the history restarts: it never joins
     // two stretches of the stream.
     bool keepHistory = false;
+    // Taken up so, the history begins only after this many more samples:
+    // the first a stream sends after an uncork may have been recorded as
+    // the cork took effect, the end of the stretch before it.
+    std::size_t skipAtRestart = 0;
   };
   // Window thread. Moves the staged buffer samples to the end of `arrived`,
   // and the staged history samples and losses to `history` (always the same
@@ -114,6 +118,7 @@ class SampleHandoff {
   std::uint64_t nextIndex_ = 0;    // stream index of the next sample
   std::uint64_t stagedEnd_ = 0;    // stream index just past staged_
   std::uint64_t restartedAt_ = 0;  // stream index of the history's index 0
+  std::size_t skipping_ = 0;       // samples still to pass before the restart
   // Window thread.
   std::chrono::steady_clock::time_point headFilledAt_{};
   std::uint64_t arrivedEnd_ = 0;

@@ -250,6 +250,23 @@ TEST(SampleHandoffTest, HistoryTakesSamplesOnlyWhileKeptAndRestartsAfterAStretch
   EXPECT_EQ(Held(history), Samples(32, 4));
   EXPECT_EQ(arrived.size(), 4U);
   EXPECT_LE(handoff.ArrivedEnd(), handoff.HistoryStart()) << "the buffer's samples came before";
+
+  // Taken up again with samples to pass first, as after an uncork: they
+  // reach the buffer but not the history, which begins after them, however
+  // the appends fall.
+  handoff.Collect(arrived, history, {});
+  send(2);
+  arrived.clear();
+  handoff.Collect(arrived, history, {.wantedBytes = 8, .keepHistory = true, .skipAtRestart = 3});
+  send(2);
+  handoff.Collect(arrived, history, {.wantedBytes = 8, .keepHistory = true});
+  EXPECT_EQ(history.Total(), 0U) << "a sample passed by";
+  send(4);
+  handoff.Collect(arrived, history, {.keepHistory = true});
+  EXPECT_EQ(Held(history), Samples(sent - 3, 3));
+  ASSERT_EQ(arrived.size(), 8U);
+  EXPECT_EQ(handoff.HistoryStart() - (handoff.ArrivedEnd() - 4), 3U)
+      << "the history begins three samples into the buffer";
 }
 
 TEST(SampleHandoffTest, StagingIsBoundedAndWakesTheWindowThreadBeforeItFills) {
