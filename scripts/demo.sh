@@ -23,10 +23,8 @@ out="$(realpath "$out")"
 
 # shellcheck source=scripts/headless.sh
 source "$(dirname "$0")/headless.sh"
-headless_begin demo
 # Room for the readouts beside the window and the submenu beside the menu.
-headless_xvfb_sized 1024x600
-headless_pulse
+headless_session demo 1024x600
 # 689.0625 Hz falls exactly on a bin of the 1024-point transform at 44100
 # samples per second: four periods across the screen, one clean peak.
 headless_tone 689.0625 60
@@ -35,10 +33,10 @@ first_tone=("${headless_pids[@]: -2}")
 pactl load-module module-null-sink sink_name=builtin rate=44100 channels=1 channel_map=mono \
   "sink_properties='device.description=\"Built-in Audio\"'" >/dev/null
 
-# The readouts in English, as the README is.
-LC_ALL=C.UTF-8 headless_program "$binary"
-app=$headless_program_pid
-window="$(headless_window)" || exit 1
+# The readouts in English, as the README is. The pointer leaves the window
+# after each press, so no hint covers the picture.
+LC_ALL=C.UTF-8 headless_capture "$binary"
+app=$headless_program_pid window=$headless_program_window
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # shellcheck disable=SC2153  # X, Y, WIDTH and HEIGHT come from the eval
 left=$X top=$Y width=$WIDTH height=$HEIGHT
@@ -46,8 +44,6 @@ left=$X top=$Y width=$WIDTH height=$HEIGHT
 # Sends keys to the window, focused first.
 keys() { xdotool windowfocus --sync "$window" key "$@"; }
 
-# The pointer leaves the window after each press, so no hint covers the picture.
-headless_press "$window" start
 sleep 3
 import -window "$window" "$out/oscilloscope.png"
 headless_press "$window" mode
@@ -109,10 +105,8 @@ for pid in "${first_tone[@]}"; do headless_stop "$pid"; done
 headless_tone 100 30
 printf '[functions]\ntrigger=true\n[scope]\nspan=50\n[trigger]\nslope=falling\nposition=50\n' \
   >"$HOME/.config/Tarvisk/Ombrel.conf"
-LC_ALL=C.UTF-8 headless_program "$binary"
-app=$headless_program_pid
-window="$(headless_window)" || exit 1
-headless_press "$window" start
+LC_ALL=C.UTF-8 headless_capture "$binary"
+app=$headless_program_pid window=$headless_program_window
 sleep 2
 import -window "$window" "$out/span.png"
 headless_press "$window" power

@@ -4,9 +4,11 @@
 # with a message on failure, and everything started is stopped by process id
 # when the script exits.
 #
+#   headless_session NAME [WxH]  all three below: begin, an X server with a
+#                            screen of that size (640x480) and the sound server
 #   headless_begin NAME      work folder, HOME and XDG_RUNTIME_DIR of our own
-#   headless_xvfb            an X server on a free display; exports DISPLAY
-#   headless_xvfb_sized WxH  the same with a screen of that size (640x480)
+#   headless_xvfb_sized WxH  an X server on a free display with a screen of
+#                            that size; exports DISPLAY
 #   headless_pulse           a PulseAudio server with a null sink whose monitor
 #                            is the default source; exports PULSE_SERVER
 #   headless_tone HZ SECONDS [VOLUME]  a sine played into the sink, VOLUME
@@ -20,6 +22,9 @@
 #   headless_window_titled TITLE  the same for a title (a regular expression)
 #   headless_press WINDOW NAME  clicks the button NAME of button-centres.txt,
 #                            then moves the pointer off the window
+#   headless_capture BINARY [spectrum]  runs Tarvisk, waits for its window and
+#                            presses Start, then Mode for spectrum; sets
+#                            headless_program_pid and headless_program_window
 
 headless_pids=()
 # The private server's script and the button centres, shared with the tests.
@@ -62,7 +67,11 @@ headless_begin() {
   export HOME="$headless_work/home" XDG_RUNTIME_DIR="$headless_work/run"
 }
 
-headless_xvfb() { headless_xvfb_sized 640x480; }
+headless_session() {
+  headless_begin "$1"
+  headless_xvfb_sized "${2:-640x480}"
+  headless_pulse
+}
 
 headless_xvfb_sized() {
   # Xvfb picks a free display number and reports it once it is ready. Opened
@@ -128,4 +137,16 @@ headless_press() {
   read -r x y < <(awk -v name="$2" '$1 == name { print $2, $3 }' "$headless_support/button-centres.txt")
   [ -n "$x" ] || headless_fail "no button named $2"
   xdotool mousemove --window "$1" "$x" "$y" click 1 mousemove 0 0
+}
+
+headless_capture() {
+  headless_program "$1"
+  # In a subshell a failure ends only the subshell, which has said why.
+  headless_program_window="$(headless_window)" || exit 1
+  headless_press "$headless_program_window" start
+  case "${2:-oscilloscope}" in
+    oscilloscope) ;;
+    spectrum) headless_press "$headless_program_window" mode ;;
+    *) headless_fail "no mode $2 (oscilloscope, spectrum)" ;;
+  esac
 }

@@ -26,17 +26,13 @@ seconds="${2:-20}"
 source "$(dirname "$0")/headless.sh"
 # shellcheck source=scripts/threads.sh
 source "$(dirname "$0")/threads.sh"
-headless_begin measure-latency
-headless_xvfb
-headless_pulse
+headless_session measure-latency
 headless_tone 689.0625 $((2 * seconds + 30))
 
 log="$headless_work/latency.log"
 export TARVISK_LATENCY_LOG="$log"
-headless_program "$binary"
-app=$headless_program_pid
-window="$(headless_window)" || exit 1
-headless_press "$window" start
+headless_capture "$binary"
+app=$headless_program_pid window=$headless_program_window
 # A new stream's first blocks come late while the server settles.
 sleep 3
 [ "$(pactl list source-outputs short | wc -l)" -eq 1 ] || headless_fail "Tarvisk is not recording"

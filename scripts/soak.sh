@@ -26,15 +26,10 @@ fi
 
 # shellcheck source=scripts/headless.sh
 source "$(dirname "$0")/headless.sh"
-headless_begin soak
-headless_xvfb
-headless_pulse
+headless_session soak
 headless_tone 1000 $((minutes * 60 + 60))
-
-headless_program "$binary"
-app=$headless_program_pid
-window="$(headless_window)" || exit 1
-headless_press "$window" start
+headless_capture "$binary"
+app=$headless_program_pid window=$headless_program_window
 
 rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$app/status"; }
 alive_and_recording() {
