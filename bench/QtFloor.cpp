@@ -1,7 +1,7 @@
 // The floor for the program's CPU use while it captures: a bare Qt window,
 // shown, woken once per 256-sample block at 44100 samples/s and doing
 // nothing else. Runs until it is killed, or for the seconds given as its
-// argument. scripts/measure-capture.sh reads its CPU time from /proc.
+// argument. scripts/measure-cpu.sh reads its CPU time from /proc.
 //
 // Timers take whole milliseconds, so each wake-up is aimed at the next
 // multiple of the block period from the start, which keeps the average rate

@@ -11,13 +11,22 @@
 # (scripts/setup.sh) when it is missing. The mode "analyser" is spectrum
 # mode with the analyser's Hann window at 4096 samples.
 #
-#   scripts/measure-cpu.sh [path/to/ombrel] [path/to/bench_qt_floor] [seconds] [runs] [shots] [modes]
+# With --alone there is no peer: Tarvisk and the floor each as a share of a
+# core over wall time, and Tarvisk/floor, against the goal of under 4 % of a
+# core within 1.5 times the floor.
+#
+#   scripts/measure-cpu.sh [--alone] [path/to/ombrel] [path/to/bench_qt_floor] [seconds] [runs] [shots] [modes]
 #
 # Defaults: build/app/ombrel, build/bench/bench_qt_floor, 20 seconds,
 # 3 runs, the modes "oscilloscope spectrum", and screenshots of the first run of each mode in
 # build/measure-cpu/. Everything it starts is stopped by process id on exit.
 set -euo pipefail
 
+alone=false
+if [ "${1:-}" = --alone ]; then
+  alone=true
+  shift
+fi
 binary="$(realpath "${1:-build/app/ombrel}")"
 floor="$(realpath "${2:-build/bench/bench_qt_floor}")"
 seconds="${3:-20}"
@@ -32,23 +41,23 @@ mkdir -p "$shots"
 shots="$(realpath "$shots")"
 
 scripts="$(dirname "$0")"
-# shellcheck source=scripts/setup.sh
-source "$scripts/setup.sh"
-tarvisk_install_peer
+if ! $alone; then
+  # shellcheck source=scripts/setup.sh
+  source "$scripts/setup.sh"
+  tarvisk_install_peer
+fi
 
 # shellcheck source=scripts/headless.sh
 source "$scripts/headless.sh"
 # shellcheck source=scripts/threads.sh
 source "$scripts/threads.sh"
-headless_begin measure-cpu
 # Room for the three windows side by side, none covering another: Qt
 # centres Tarvisk's window, the peer's goes to the top left, the floor's to
 # the top right.
-headless_xvfb_sized 1600x1200
-headless_pulse
+headless_session measure-cpu 1600x1200
 readonly settle=3
 # 689.0625 Hz falls on a bin of Tarvisk's transform: a clean peak.
-headless_tone 689.0625 $((2 * runs * (seconds + settle + 10) + 30))
+headless_tone 689.0625 $((${#modes[@]} * runs * (seconds + settle + 10) + 30))
 
 # The peer reads the default ALSA device, which the pulse plugin routes to
 # the server named in PULSE_SERVER. One trace over 5 ms per screen, near
@@ -86,14 +95,17 @@ apart() {
 results="$headless_work/results"
 : >"$results"
 run_once() {
-  local mode="$1" run="$2" peer peer_window app window bare floor_window t0 p0 f0 t1 p1 f1
-  mkdir -p "$headless_work/peer-$mode-$run"
-  # shellcheck disable=SC2046  # the peer's words
-  (cd "$headless_work/peer-$mode-$run" && HOME="$PWD" exec $(peer_command "$mode")) \
-    >"$headless_work/peer.log" 2>&1 &
-  peer=$!
-  headless_track "$peer"
-  peer_window="$(place '^Xoscope$' 0 0)"
+  local mode="$1" run="$2" peer="" peer_window=() app window bare floor_window
+  local t0 p0=0 f0 w0 t1 p1=0 f1 w1 streams
+  if ! $alone; then
+    mkdir -p "$headless_work/peer-$mode-$run"
+    # shellcheck disable=SC2046  # the peer's words
+    (cd "$headless_work/peer-$mode-$run" && HOME="$PWD" exec $(peer_command "$mode")) \
+      >"$headless_work/peer.log" 2>&1 &
+    peer=$!
+    headless_track "$peer"
+    peer_window=("$(place '^Xoscope$' 0 0)")
+  fi
 
   # The analyser's settings as the program remembers them; none otherwise.
   mkdir -p "$HOME/.config/Tarvisk"
@@ -101,11 +113,12 @@ run_once() {
   if [ "$mode" = analyser ]; then
     printf '[spectrum]\nwindow=hann\nlength=4096\n' >"$HOME/.config/Tarvisk/Ombrel.conf"
   fi
-  headless_program "$binary"
-  app=$headless_program_pid
-  window="$(headless_window)" || exit 1
-  headless_press "$window" start
-  if [ "$mode" != oscilloscope ]; then headless_press "$window" mode; fi
+  if [ "$mode" = oscilloscope ]; then
+    headless_capture "$binary"
+  else
+    headless_capture "$binary" spectrum
+  fi
+  app=$headless_program_pid window=$headless_program_window
 
   # Placed by Qt itself: a move after it shows can come before Qt's own.
   "$floor" -geometry 400x300+1150+0 >"$headless_work/floor.log" 2>&1 &
@@ -115,42 +128,63 @@ run_once() {
 
   # A new stream's first blocks come late while the server settles.
   sleep "$settle"
-  local streams
   streams="$(pactl list source-outputs short | wc -l)"
-  [ "$streams" -eq 2 ] || headless_fail "expected Tarvisk and the peer recording, found $streams streams"
+  if $alone; then
+    [ "$streams" -eq 1 ] || headless_fail "expected Tarvisk recording, found $streams streams"
+  else
+    [ "$streams" -eq 2 ] || headless_fail "expected Tarvisk and the peer recording, found $streams streams"
+  fi
   kill -0 "$app" 2>/dev/null || headless_fail "Tarvisk ended: $(tail -n5 "$headless_work/ombrel.log")"
-  kill -0 "$peer" 2>/dev/null || headless_fail "the peer ended: $(tail -n5 "$headless_work/peer.log")"
+  if ! $alone; then
+    kill -0 "$peer" 2>/dev/null || headless_fail "the peer ended: $(tail -n5 "$headless_work/peer.log")"
+  fi
   # A covered window is cheaper to draw.
-  apart "$window" "$peer_window" "$floor_window"
+  apart "$window" "${peer_window[@]}" "$floor_window"
   if [ "$run" -eq 1 ]; then
     import -window "$window" "$shots/tarvisk-$mode.png"
-    import -window "$peer_window" "$shots/peer-$mode.png"
+    $alone || import -window "${peer_window[0]}" "$shots/peer-$mode.png"
   fi
 
   thread_lines "$app" >"$headless_work/app0"
-  thread_lines "$peer" >"$headless_work/peer0"
-  t0="$(process_ticks "$app")" p0="$(process_ticks "$peer")" f0="$(process_ticks "$bare")"
+  $alone || thread_lines "$peer" >"$headless_work/peer0"
+  w0="$(date +%s.%N)"
+  t0="$(process_ticks "$app")" f0="$(process_ticks "$bare")"
+  $alone || p0="$(process_ticks "$peer")"
   sleep "$seconds"
-  t1="$(process_ticks "$app")" p1="$(process_ticks "$peer")" f1="$(process_ticks "$bare")"
+  t1="$(process_ticks "$app")" f1="$(process_ticks "$bare")"
+  $alone || p1="$(process_ticks "$peer")"
+  w1="$(date +%s.%N)"
   thread_lines "$app" >"$headless_work/app1"
-  thread_lines "$peer" >"$headless_work/peer1"
+  $alone || thread_lines "$peer" >"$headless_work/peer1"
 
-  echo "$mode $run $((t1 - t0)) $((p1 - p0)) $((f1 - f0))" >>"$results"
-  awk -v m="$mode" -v r="$run" '{ printf "%-12s %3d %9d %6d %6d %14.3f %11.3f\n",
-    m, r, $3, $4, $5, $4 ? $3 / $4 : 0, $4 ? $5 / $4 : 0 }' <<<"$(tail -n1 "$results")"
+  echo "$mode $run $((t1 - t0)) $((p1 - p0)) $((f1 - f0)) $(awk -v a="$w0" -v b="$w1" 'BEGIN { print b - a }')" \
+    >>"$results"
+  if $alone; then
+    awk -v m="$mode" -v r="$run" -v hz="$ticks" '{ printf "%-12s %3d %9d %6d %11.2f %9.2f %13.3f\n",
+      m, r, $3, $5, 100 * $3 / hz / $6, 100 * $5 / hz / $6, $5 ? $3 / $5 : 0 }' <<<"$(tail -n1 "$results")"
+  else
+    awk -v m="$mode" -v r="$run" '{ printf "%-12s %3d %9d %6d %6d %14.3f %11.3f\n",
+      m, r, $3, $4, $5, $4 ? $3 / $4 : 0, $4 ? $5 / $4 : 0 }' <<<"$(tail -n1 "$results")"
+  fi
   thread_report Tarvisk "$headless_work/app0" "$headless_work/app1" "$seconds"
-  thread_report peer "$headless_work/peer0" "$headless_work/peer1" "$seconds"
+  $alone || thread_report peer "$headless_work/peer0" "$headless_work/peer1" "$seconds"
 
   headless_stop "$bare"
   headless_stop "$app"
-  headless_stop "$peer"
+  $alone || headless_stop "$peer"
 }
 
+ticks="$(getconf CLK_TCK)"
 echo "Tarvisk $binary"
-echo "CPU ticks ($(getconf CLK_TCK) a second) over $seconds s, $runs runs per mode, 44100 samples/s"
-echo "peer, oscilloscope: $(peer_command oscilloscope)"
-echo "peer, spectrum:     $(peer_command spectrum)"
-printf '%-12s %3s %9s %6s %6s %14s %11s\n' mode run Tarvisk peer floor Tarvisk/peer floor/peer
+echo "CPU ticks ($ticks a second) over $seconds s, $runs runs per mode, 44100 samples/s"
+if $alone; then
+  echo "no peer: Tarvisk capturing alone beside the floor, each as a share of a core"
+  printf '%-12s %3s %9s %6s %11s %9s %13s\n' mode run Tarvisk floor "Tarvisk %" "floor %" Tarvisk/floor
+else
+  echo "peer, oscilloscope: $(peer_command oscilloscope)"
+  echo "peer, spectrum:     $(peer_command spectrum)"
+  printf '%-12s %3s %9s %6s %6s %14s %11s\n' mode run Tarvisk peer floor Tarvisk/peer floor/peer
+fi
 for mode in "${modes[@]}"; do
   case "$mode" in
     oscilloscope | spectrum | analyser) ;;
@@ -161,11 +195,20 @@ done
 
 echo "medians over $runs runs:"
 for mode in "${modes[@]}"; do
-  awk -v m="$mode" '$1 == m && $4 > 0 { r[++n] = $3 / $4; f[n] = $5 / $4 }
+  awk -v m="$mode" -v alone="$alone" -v hz="$ticks" '
     function median(a, k,  i, j, x) {
       for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j > 0 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
       return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
     }
-    END { printf "%-12s Tarvisk/peer %.3f   floor/peer %.3f\n", m, median(r, n), median(f, n) }' "$results"
+    alone == "true" && $1 == m && $5 > 0 { r[++n] = $3 / $5; t[n] = 100 * $3 / hz / $6; f[n] = 100 * $5 / hz / $6 }
+    alone != "true" && $1 == m && $4 > 0 { r[++n] = $3 / $4; f[n] = $5 / $4 }
+    END {
+      if (alone == "true")
+        printf "%-12s Tarvisk %.2f %% of a core   floor %.2f %%   Tarvisk/floor %.3f\n",
+          m, median(t, n), median(f, n), median(r, n)
+      else
+        printf "%-12s Tarvisk/peer %.3f   floor/peer %.3f\n", m, median(r, n), median(f, n)
+    }' "$results"
 done
+if $alone; then echo "goal: under 4 % of a core, within 1.5 times the floor"; fi
 echo "screenshots of the first runs: $shots"
