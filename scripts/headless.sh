@@ -4,8 +4,8 @@
 # with a message on failure, and everything started is stopped by process id
 # when the script exits.
 #
-#   headless_session NAME [WxH]  all three below: begin, an X server with a
-#                            screen of that size (640x480) and the sound server
+#   headless_session NAME [WxH]  headless_begin, headless_xvfb_sized (640x480
+#                            unless given) and headless_pulse in one
 #   headless_begin NAME      work folder, HOME and XDG_RUNTIME_DIR of our own
 #   headless_xvfb_sized WxH  an X server on a free display with a screen of
 #                            that size; exports DISPLAY
@@ -22,6 +22,7 @@
 #   headless_window_titled TITLE  the same for a title (a regular expression)
 #   headless_press WINDOW NAME  clicks the button NAME of button-centres.txt,
 #                            then moves the pointer off the window
+#   headless_streams         how many recording streams the server has
 #   headless_capture BINARY [spectrum]  runs Tarvisk, waits for its window and
 #                            presses Start, then Mode for spectrum; sets
 #                            headless_program_pid and headless_program_window
@@ -138,6 +139,8 @@ headless_press() {
   [ -n "$x" ] || headless_fail "no button named $2"
   xdotool mousemove --window "$1" "$x" "$y" click 1 mousemove 0 0
 }
+
+headless_streams() { pactl list source-outputs short | wc -l; }
 
 headless_capture() {
   headless_program "$1"

@@ -128,7 +128,7 @@ run_once() {
 
   # A new stream's first blocks come late while the server settles.
   sleep "$settle"
-  streams="$(pactl list source-outputs short | wc -l)"
+  streams="$(headless_streams)"
   if $alone; then
     [ "$streams" -eq 1 ] || headless_fail "expected Tarvisk recording, found $streams streams"
   else

@@ -35,7 +35,7 @@ headless_capture "$binary"
 app=$headless_program_pid window=$headless_program_window
 # A new stream's first blocks come late while the server settles.
 sleep 3
-[ "$(pactl list source-outputs short | wc -l)" -eq 1 ] || headless_fail "Tarvisk is not recording"
+[ "$(headless_streams)" -eq 1 ] || headless_fail "Tarvisk is not recording"
 
 lines() { if [ -f "$log" ]; then wc -l <"$log"; else echo 0; fi; }
 # Figures over the frames logged after line $1, over $seconds.

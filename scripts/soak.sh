@@ -34,7 +34,7 @@ app=$headless_program_pid window=$headless_program_window
 rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$app/status"; }
 alive_and_recording() {
   kill -0 "$app" 2>/dev/null || headless_fail "Tarvisk ended: $(tail -n5 "$headless_work/ombrel.log")"
-  [ "$(pactl list source-outputs short | wc -l)" -eq 1 ] || headless_fail "Tarvisk is not recording"
+  [ "$(headless_streams)" -eq 1 ] || headless_fail "Tarvisk is not recording"
 }
 
 sleep 2
