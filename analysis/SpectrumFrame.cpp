@@ -9,6 +9,7 @@
 #include "analysis/ExtendedTruncate.h"
 #include "analysis/FFT.h"
 #include "analysis/TrimmedFFT.h"
+#include "analysis/ZeroPad.h"
 
 void SpectrumValues(const Complex* bins, std::span<std::int16_t> values) {
   const auto width = static_cast<std::int32_t>(values.size());
@@ -40,12 +41,7 @@ void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work) {
   if (width <= TrimmedFFTMaxWidth) {
     TrimmedFFT(block, work.data());
   } else {
-    for (std::int32_t i = 0; i < width; ++i) {
-      work[i + 1] = Complex{static_cast<double>(block[i]), 0.0};
-    }
-    for (std::int32_t i = width; i < points; ++i) {
-      work[i + 1] = Complex{0.0, 0.0};
-    }
+    ZeroPad(block, work);
     FFT(work.data(), points);
   }
   SpectrumValues(work.data() + 1, block);

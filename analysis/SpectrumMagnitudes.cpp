@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/FFT.h"
+#include "analysis/ZeroPad.h"
 
 void SpectrumMagnitudes(std::span<const std::int16_t> block, std::span<Complex> work,
                         std::span<long double> magnitudes) {
@@ -12,12 +13,7 @@ void SpectrumMagnitudes(std::span<const std::int16_t> block, std::span<Complex> 
   assert(work.size() == static_cast<std::size_t>(points) + 1);
   assert(magnitudes.size() == block.size());
 
-  for (std::int32_t i = 0; i < width; ++i) {
-    work[i + 1] = Complex{static_cast<double>(block[i]), 0.0};
-  }
-  for (std::int32_t i = width; i < points; ++i) {
-    work[i + 1] = Complex{0.0, 0.0};
-  }
+  ZeroPad(block, work);
   FFT(work.data(), points);
 
   for (std::int32_t i = 0; i < width; ++i) {
