@@ -29,7 +29,7 @@ void SpectrumValues(const Complex* bins, std::span<std::int16_t> values) {
   }
 }
 
-void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work) {
+void PaddedLowBins(std::span<const std::int16_t> block, std::span<Complex> work) {
   const auto width = static_cast<std::int32_t>(block.size());
   const std::int32_t points = 4 * width;
   assert(work.size() == static_cast<std::size_t>(points) + 1);
@@ -44,5 +44,9 @@ void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work) {
     ZeroPad(block, work);
     FFT(work.data(), points);
   }
+}
+
+void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work) {
+  PaddedLowBins(block, work);
   SpectrumValues(work.data() + 1, block);
 }
