@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "analysis/BinLevels.h"
+#include "analysis/ZeroPad.h"
 
 void PaddedLevels(std::span<const std::int16_t> block, LongTransform& transform,
                   std::span<double> levels) {
@@ -12,8 +13,6 @@ void PaddedLevels(std::span<const std::int16_t> block, LongTransform& transform,
     std::fill(levels.begin(), levels.end(), -std::numeric_limits<double>::infinity());
     return;
   }
-  const std::span<double> input = transform.Input();
-  const auto tail = std::copy(block.begin(), block.end(), input.begin());
-  std::fill(tail, input.end(), 0.0);
+  ZeroPad(block, transform.Input());
   BinLevels(transform.Run(), static_cast<double>(block.size()), levels);
 }

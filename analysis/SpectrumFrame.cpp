@@ -9,6 +9,7 @@
 #include "analysis/ExtendedTruncate.h"
 #include "analysis/FFT.h"
 #include "analysis/TrimmedFFT.h"
+#include "analysis/ZeroPad.h"
 
 void SpectrumValues(const Complex* bins, std::span<std::int16_t> values) {
   const auto width = static_cast<std::int32_t>(values.size());
@@ -28,7 +29,7 @@ void SpectrumValues(const Complex* bins, std::span<std::int16_t> values) {
   }
 }
 
-void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work) {
+void PaddedLowBins(std::span<const std::int16_t> block, std::span<Complex> work) {
   const auto width = static_cast<std::int32_t>(block.size());
   const std::int32_t points = 4 * width;
   assert(work.size() == static_cast<std::size_t>(points) + 1);
@@ -40,13 +41,12 @@ void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work) {
   if (width <= TrimmedFFTMaxWidth) {
     TrimmedFFT(block, work.data());
   } else {
-    for (std::int32_t i = 0; i < width; ++i) {
-      work[i + 1] = Complex{static_cast<double>(block[i]), 0.0};
-    }
-    for (std::int32_t i = width; i < points; ++i) {
-      work[i + 1] = Complex{0.0, 0.0};
-    }
+    ZeroPad(block, work);
     FFT(work.data(), points);
   }
+}
+
+void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work) {
+  PaddedLowBins(block, work);
   SpectrumValues(work.data() + 1, block);
 }

@@ -24,6 +24,11 @@
 // Pure: allocates nothing, runs on the caller's thread.
 void SpectrumPhase(std::span<std::int16_t> block, std::span<Complex> work);
 
+// The transform of SpectrumPhase on its own: work[k + 1] <- bin k of the
+// zero-padded 4W-point transform of the W samples of block, for k = 0 ...
+// W - 1, the very bits FFT gives. work is as SpectrumPhase takes it.
+void PaddedLowBins(std::span<const std::int16_t> block, std::span<Complex> work);
+
 // The last step of SpectrumPhase on its own: values[k] <- v_k of bins[k], for
 // the values.size() = W bins of a 4W-point transform.
 void SpectrumValues(const Complex* bins, std::span<std::int16_t> values);

@@ -3,26 +3,19 @@
 #include <cassert>
 #include <cmath>
 
-#include "analysis/FFT.h"
+#include "analysis/SpectrumFrame.h"
 
 void SpectrumMagnitudes(std::span<const std::int16_t> block, std::span<Complex> work,
                         std::span<long double> magnitudes) {
-  const auto width = static_cast<std::int32_t>(block.size());
-  const std::int32_t points = 4 * width;
-  assert(work.size() == static_cast<std::size_t>(points) + 1);
   assert(magnitudes.size() == block.size());
+  PaddedLowBins(block, work);
+  MagnitudesOfBins(work.data() + 1, magnitudes);
+}
 
+void MagnitudesOfBins(const Complex* bins, std::span<long double> magnitudes) {
+  const auto width = static_cast<std::int32_t>(magnitudes.size());
   for (std::int32_t i = 0; i < width; ++i) {
-    work[i + 1] = Complex{static_cast<double>(block[i]), 0.0};
-  }
-  for (std::int32_t i = width; i < points; ++i) {
-    work[i + 1] = Complex{0.0, 0.0};
-  }
-  FFT(work.data(), points);
-
-  for (std::int32_t i = 0; i < width; ++i) {
-    const Complex bin = work[i + 1];
-    const long double re = bin.Re, im = bin.Im;
+    const long double re = bins[i].Re, im = bins[i].Im;
     // Rounded as the spectrum values are: the power to double, its root and
     // the division in extended precision.
     const auto power = static_cast<double>(re * re + im * im);

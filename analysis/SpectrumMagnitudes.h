@@ -16,3 +16,7 @@
 // nothing, leaves block alone.
 void SpectrumMagnitudes(std::span<const std::int16_t> block, std::span<Complex> work,
                         std::span<long double> magnitudes);
+
+// The last step of SpectrumMagnitudes on its own: magnitudes[k] <- |X_k| / W
+// of bins[k], for the magnitudes.size() = W bins of a 4W-point transform.
+void MagnitudesOfBins(const Complex* bins, std::span<long double> magnitudes);

@@ -11,6 +11,7 @@
 
 #include "analysis/FFT.h"
 #include "analysis/Rotation.h"
+#include "analysis/ZeroPad.h"
 
 namespace {
 
@@ -66,11 +67,8 @@ GridSine StrongestOnGrid(std::size_t n, std::span<Complex> work) {
   const std::size_t points = 4 * n;
   assert(n >= 16 && n % 2 == 0 && work.size() == points + 1);
   double sum = 0.0;
-  for (std::size_t i = 1; i <= n; ++i) {
-    sum += work[i].Re;
-    work[i].Im = 0.0;
-  }
-  for (std::size_t i = n + 1; i <= points; ++i) work[i] = Complex{0.0, 0.0};
+  for (std::size_t i = 1; i <= n; ++i) sum += work[i].Re;
+  ZeroPad(RealParts{work, n}, work);
   FFT(work.data(), static_cast<std::int32_t>(points));
   return GridPeak(work, n, sum);
 }

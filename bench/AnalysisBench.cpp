@@ -20,6 +20,7 @@
 #include "analysis/SpectrumFrame.h"
 #include "analysis/TrimmedFFT.h"
 #include "analysis/TrimmedFFTPaths.h"
+#include "analysis/ZeroPad.h"
 
 namespace {
 
@@ -41,10 +42,8 @@ std::vector<std::int16_t> SampleBlock() {
 // place and a transform of its own output would soon overflow.
 void BM_FFT1024(benchmark::State& state) {
   const std::vector<std::int16_t> block = SampleBlock();
-  std::vector<Complex> input(Points + 1, Complex{0.0, 0.0});
-  for (std::int32_t i = 0; i < Width; ++i) {
-    input[i + 1] = Complex{static_cast<double>(block[i]), 0.0};
-  }
+  std::vector<Complex> input(Points + 1);
+  ZeroPad(block, std::span(input));
   std::vector<Complex> work(Points + 1);
   for (auto _ : state) {
     std::memcpy(work.data(), input.data(), input.size() * sizeof(Complex));

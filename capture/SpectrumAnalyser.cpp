@@ -5,6 +5,7 @@
 
 #include "analysis/BinPowers.h"
 #include "analysis/SpectrumWindow.h"
+#include "analysis/ZeroPad.h"
 #include "platform/wavein/SampleHistory.h"
 
 void SpectrumAnalyser::Choose(const SpectrumSettings& settings) {
@@ -58,9 +59,9 @@ void SpectrumAnalyser::Update(const AnalysedBlock& block, double elapsedSeconds)
 
   LongTransform& transform = Transform(points);
   const std::span<double> input = transform.Input();
-  for (std::size_t n = 0; n < samples.size(); ++n) input[n] = samples[n] * window_[n];
   // The rest pads: a transform is shared by the lengths of its size.
-  std::fill(input.begin() + static_cast<std::ptrdiff_t>(samples.size()), input.end(), 0.0);
+  ZeroPad(samples, input);
+  for (std::size_t n = 0; n < samples.size(); ++n) input[n] *= window_[n];
   const std::span<const std::complex<double>> bins = transform.Run();
 
   // Levels through the powers, with averaging or without: a square and a

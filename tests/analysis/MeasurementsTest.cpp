@@ -341,6 +341,102 @@ TEST(Readout, CombinesBlocksByMedianAndMajority) {
   EXPECT_EQ(readout.Result().frequencyHz, 441.0);
 }
 
+// Medians of a handful of blocks, each known: an odd count takes the middle
+// value, an even count the mean of the middle two, ties and all, which the
+// mean of all blocks misses in every case. Blocks without a tone count
+// against the majority but not in the medians; the peak-to-peak is twice the
+// median amplitude where most blocks are sines, else the samples' extremes.
+TEST(Readout, MediansOfKnownBlocks) {
+  struct Tone {
+    double hz;
+    double amplitude;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Tone> tones;  // blocks with a pure sine, in the order added
+    int toneless;             // blocks without, added after them
+    bool hasFrequency;
+    double frequencyHz;
+    double peakToPeak;
+  };
+  const Case cases[] = {
+      {"one block", {{440, 1000}}, 0, true, 440, 2000},
+      {"odd count", {{1003, 8300}, {1000, 8000}, {1001, 8100}}, 0, true, 1001, 16200},
+      {"even count",
+       {{1004.5, 8000}, {1000, 8300}, {1003, 8100}, {1001, 8200}},
+       0,
+       true,
+       1002,
+       16300},
+      {"even count, ties in the middle",
+       {{1002, 8000}, {1000, 8000}, {1002, 8000}, {1002, 8300}},
+       0,
+       true,
+       1002,
+       16000},
+      {"even count, tied halves",
+       {{1004, 8000}, {1000, 8400}, {1004, 8000}, {1000, 8400}},
+       0,
+       true,
+       1002,
+       16400},
+      {"half the blocks without a tone",
+       {{1000, 8000}, {1005, 8100}, {1001, 8300}},
+       3,
+       true,
+       1001,
+       16200},
+      {"most blocks without a tone",
+       {{1000, 8000}, {1005, 8100}, {1001, 8300}},
+       4,
+       false,
+       0,
+       18000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadoutAccumulator readout;
+    BlockMeasurement block;
+    block.minimum = -9000;
+    block.maximum = 9000;
+    block.hasTone = block.pureSine = true;
+    double squareSum = 0.0;
+    for (const Tone& tone : c.tones) {
+      block.frequencyHz = tone.hz;
+      block.amplitude = tone.amplitude;
+      squareSum += tone.amplitude * tone.amplitude;
+      readout.Add(block);
+    }
+    for (int i = 0; i < c.toneless; ++i) readout.Add(BlockMeasurement{});
+    const Readout r = readout.Result();
+    EXPECT_EQ(r.blocks, static_cast<std::int32_t>(c.tones.size()) + c.toneless);
+    EXPECT_EQ(r.hasFrequency, c.hasFrequency);
+    EXPECT_DOUBLE_EQ(r.frequencyHz, c.frequencyHz);
+    EXPECT_DOUBLE_EQ(r.peakToPeak, c.peakToPeak);
+    if (c.hasFrequency) {
+      // The tone's level is the power average of its blocks' fundamentals.
+      EXPECT_DOUBLE_EQ(r.toneDbfs, DbfsOfPeak(std::sqrt(squareSum / c.tones.size())));
+    }
+  }
+}
+
+// The medians take the newest 256 blocks: a tone that held the interval's
+// first blocks but no longer most of the newest reads no frequency.
+TEST(Readout, MediansTakeTheNewestBlocks) {
+  BlockMeasurement tone;
+  tone.hasTone = true;
+  tone.frequencyHz = 1000;
+  tone.amplitude = 8000;
+  ReadoutAccumulator readout;
+  for (int i = 0; i < 256; ++i) readout.Add(tone);
+  for (int i = 0; i < 129; ++i) readout.Add(BlockMeasurement{});
+  EXPECT_EQ(readout.Result().blocks, 385);
+  EXPECT_FALSE(readout.Result().hasFrequency);
+  tone.frequencyHz = 500;
+  for (int i = 0; i < 128; ++i) readout.Add(tone);
+  EXPECT_EQ(readout.Result().frequencyHz, 500.0);
+}
+
 // Blocks that read different tones, or one tone at a level that rises and
 // falls, are no one wave: their median (here the 719.8 Hz of 439.6 and 1000
 // Hz) would be a frequency of none. A tone that most blocks agree on, to

@@ -1,7 +1,7 @@
 // The trimmed transform against FFT, its oracle: the same bits in every low
-// bin, and so the same spectrum values, for extreme blocks and many random
-// ones. TARVISK_TRIMMED_FFT_BLOCKS sets the number of random blocks, for a
-// longer soak than the default.
+// bin, and so the same spectrum values and decibel magnitudes, for extreme
+// blocks and many random ones. TARVISK_TRIMMED_FFT_BLOCKS sets the number of
+// random blocks, for a longer soak than the default.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +18,7 @@
 
 #include "analysis/FFT.h"
 #include "analysis/SpectrumFrame.h"
+#include "analysis/SpectrumMagnitudes.h"
 #include "analysis/TrimmedFFT.h"
 #include "analysis/TrimmedFFTPaths.h"
 #include "analysis/TrimmedStages.h"
@@ -49,7 +50,7 @@ std::vector<std::pair<const char*, Transform>> Paths() {
 }
 
 // Each path in an array full of garbage, element 0 a guard, against the
-// oracle; then the spectrum phase against the oracle's values.
+// oracle; then the spectrum phase and the magnitudes against the oracle's.
 testing::AssertionResult SameBins(const std::vector<std::int16_t>& samples) {
   const std::vector<Complex> expected = OracleBins(samples);
   for (const auto& [name, transform] : Paths()) {
@@ -77,6 +78,16 @@ testing::AssertionResult SameBins(const std::vector<std::int16_t>& samples) {
   std::vector<Complex> work(4 * samples.size() + 1);
   SpectrumPhase(block, work);
   if (block != values) return testing::AssertionFailure() << "the spectrum values differ";
+  // And the decibel scale's magnitudes, from the same work left dirty.
+  std::vector<long double> magnitudes(samples.size()), fromBins(samples.size());
+  MagnitudesOfBins(expected.data() + 1, fromBins);
+  SpectrumMagnitudes(samples, work, magnitudes);
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    if (magnitudes[k] != fromBins[k]) {
+      return testing::AssertionFailure() << "magnitude " << k << " differs by "
+                                         << static_cast<double>(magnitudes[k] - fromBins[k]);
+    }
+  }
   return testing::AssertionSuccess();
 }
 
