@@ -106,10 +106,10 @@ bool HoldSpectrumPeaks(std::int32_t gainPosition, UnseenParts& unseen) {
   };
   const SampleHistory* history = waveInHistory(WaveIn);
   const auto start = waveInHistoryIndex(WaveIn, WaveHeader);
-  // In spectrum mode the shown part is the newest, so the parts before it
-  // fill the rest of the capture.
   if (!history || !start ||
       !unseen.ForEachPart(*history, *start, *start + Capture().size(), Width(), hold)) {
+    // In spectrum mode the shown part is the newest, so the parts before it
+    // fill the rest of the capture.
     const std::span<std::int16_t> before(SampleData,
                                          static_cast<std::size_t>(BlockSamples - SampleData));
     for (std::size_t from = 0; from + Width() <= before.size(); from += Width()) {
