@@ -1,11 +1,13 @@
 // Blocks Tarvisk's window handles in full per second on the real service,
 // recording from a private PulseAudio server that plays a tone, at 44100 and
 // at 6000 samples/s. With its one buffer the cycle can handle at most one
-// block per 256 samples: 172.3 and 23.4 per second. Not a Google Benchmark:
-// it measures the event loop, for the seconds given (default 10) per rate.
+// block per 256 samples, and the service hands one back at most once a
+// frame: 60 and 23.4 per second. Not a Google Benchmark: it measures the
+// event loop, for the seconds given (default 10) per rate.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSlider>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
     const double perSecond = (handled - before) * 1000.0 / static_cast<double>(clock.elapsed());
     MainForm->SpeedButton1->click();
     RunEventsFor(std::chrono::milliseconds(100));
-    const double most = RateTable[static_cast<std::size_t>(step)] / 256.0;
+    const double most = std::min(RateTable[static_cast<std::size_t>(step)] / 256.0,
+                                 1e6 / static_cast<double>(PulseWaveInService::kFramePeriod.count()));
     std::printf("%6u  %13lld ms  %6.1f  %9.1f  %4.1f %%\n",
                 RateTable[static_cast<std::size_t>(step)], static_cast<long long>(firstMs), most,
                 perSecond, 100 * perSecond / most);

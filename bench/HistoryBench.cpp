@@ -1,7 +1,6 @@
 // What keeping every sample costs: the history's own appends and copies,
-// and the hand-off of a server packet with and without the history beside
-// the buffer's share, next to the 5.8 ms a 256-sample block lasts at
-// 44100/s.
+// and the hand-off of the server's packets into it, next to the 5.8 ms a
+// 256-sample block lasts at 44100/s.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,25 +40,26 @@ void BM_HistoryCopyLatest(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryCopyLatest)->Arg(4096)->Arg(65536);
 
-// One block's worth arriving from the server and collected by the window
-// thread, as the service does for every block: with the history kept
-// (arg 1) and without (arg 0).
-void BM_HandoffBlock(benchmark::State& state) {
-  const bool keepHistory = state.range(0) != 0;
+// The packets of the server as they arrive (110 samples, as a sink fed at
+// a low latency sends them), collected by the window thread after each one
+// (arg 1) or once in seven, about a frame (arg 7), as the service does
+// while its blocks wait for the frame.
+void BM_HandoffPackets(benchmark::State& state) {
+  const auto perCollect = static_cast<std::size_t>(state.range(0));
   SampleHandoff handoff;
   SampleHistory history;
-  std::vector<std::byte> arrived;
-  const std::vector<std::byte> packet(2 * kBlockSamples, std::byte{3});
-  const SampleHandoff::Grant grant{2 * kBlockSamples, 2 * kBlockSamples, keepHistory};
-  handoff.Collect(arrived, history, grant);
+  const std::vector<std::byte> packet(2 * 110, std::byte{3});
+  const SampleHandoff::Intake intake{.keepHistory = true};
+  handoff.Collect(history, intake);
+  const auto now = SampleHandoff::Clock::now();
   for (auto _ : state) {
-    handoff.Append(packet);
-    handoff.Collect(arrived, history, grant);
-    arrived.clear();
+    for (std::size_t i = 0; i < perCollect; ++i) handoff.Append(packet, now);
+    handoff.Collect(history, intake);
     benchmark::ClobberMemory();
   }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(perCollect));
 }
-BENCHMARK(BM_HandoffBlock)->Arg(0)->Arg(1);
+BENCHMARK(BM_HandoffPackets)->Arg(1)->Arg(7);
 
 }  // namespace
 

@@ -88,13 +88,14 @@ PulseCaptureStream::~PulseCaptureStream() {
 
 void PulseCaptureStream::OnRead(pa_stream* stream, std::size_t, void* self) {
   auto* capture = static_cast<PulseCaptureStream*>(self);
+  const auto now = SampleHandoff::Clock::now();
   while (pa_stream_readable_size(stream) > 0) {
     const void* data = nullptr;
     std::size_t bytes = 0;
     if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
     // No data but a length is a hole in the stream: samples the server lost.
     const bool wake =
-        data ? capture->handoff_.Append(std::span(static_cast<const std::byte*>(data), bytes))
+        data ? capture->handoff_.Append(std::span(static_cast<const std::byte*>(data), bytes), now)
              : capture->handoff_.NoteLoss(bytes);
     pa_stream_drop(stream);
     if (wake) capture->wake_();

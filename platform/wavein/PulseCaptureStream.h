@@ -1,6 +1,6 @@
 // A PulseAudio record stream feeding a SampleHandoff: mono signed 16-bit
 // little-endian at exactly the requested rate (the server resamples), with
-// fragments as long as the buffer being filled, so a block reaches the
+// fragments no longer than the buffer being filled, so a block can reach the
 // window soon after its last sample was captured.
 #pragma once
 

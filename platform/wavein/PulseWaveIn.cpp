@@ -52,15 +52,22 @@ QEvent::Type WakeEventType() {
 struct PulseWaveInService::Device {
   Device(HWAVEIN handle, HWND window) : queue(handle, window) {}
 
-  // The stream index of arrived's first sample.
-  std::uint64_t ArrivedStart() const {
-    return handoff.ArrivedEnd() - arrived.size() / sizeof(std::int16_t);
+  // The stream index just past the history's newest sample.
+  std::uint64_t StreamEnd() const { return handoff.HistoryStart() + history.Total(); }
+  // Samples the history holds that the head buffer may take.
+  std::size_t Recorded() const {
+    const std::uint64_t end = StreamEnd();
+    const std::uint64_t from = std::max(headFrom, end - history.Size());
+    return end > from ? static_cast<std::size_t>(end - from) : 0;
   }
 
   WaveInQueue queue;
   SampleHandoff handoff;
   SampleHistory history;
-  std::vector<std::byte> arrived;  // collected samples not yet in a buffer
+  std::vector<std::int16_t> samples;  // a buffer's, on their way from the history
+  std::uint64_t headFrom = 0;  // stream index of the head buffer's first sample at the earliest
+  bool headQueued = false;     // since the last delivery: it takes samples from then on
+  std::chrono::steady_clock::time_point nextFrame{};  // no buffer goes back at a frame before
   bool started = false;
   bool corked = false;
   bool uncorked = false;  // since the last delivery
@@ -175,15 +182,9 @@ MMRESULT PulseWaveInService::Open(HWAVEIN* handle, UINT deviceId, const WAVEFORM
 
   const HWAVEIN opened = NewWaveInHandle();
   auto device = std::make_unique<Device>(opened, window);
-  // Runs on the loop thread: it only posts.
-  auto wake = [this, receiver = receiver_.get()] {
-    auto* event = new QEvent(WakeEventType());
-    wakeUpsPosted_.fetch_add(1, std::memory_order_release);
-    QCoreApplication::postEvent(receiver, event);
-  };
-  device->stream =
-      PulseCaptureStream::Open(connection, sourceName.empty() ? nullptr : sourceName.c_str(),
-                               format->nSamplesPerSec, device->handoff, wake, deadline);
+  device->stream = PulseCaptureStream::Open(
+      connection, sourceName.empty() ? nullptr : sourceName.c_str(), format->nSamplesPerSec,
+      device->handoff, [this] { PostWake(); }, deadline);
   if (!device->stream) {
     qCWarning(lcWaveIn) << "the sound server refused a capture stream at" << format->nSamplesPerSec
                         << "samples/s";
@@ -208,8 +209,17 @@ MMRESULT PulseWaveInService::UnprepareHeader(HWAVEIN handle, WAVEHDR* header, UI
 MMRESULT PulseWaveInService::AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) {
   Device* device = Find(handle);
   if (!device) return MMSYSERR_INVALHANDLE;
+  // Filled from the history: whole samples, no more than it holds. (An
+  // empty one is the queue's to refuse.)
+  if (header && headerBytes >= sizeof(WAVEHDR) && header->dwBufferLength != 0 &&
+      (header->dwBufferLength < sizeof(std::int16_t) ||
+       header->dwBufferLength / sizeof(std::int16_t) > SampleHistory::kCapacity)) {
+    return MMSYSERR_INVALPARAM;
+  }
+  const bool head = device->queue.Empty();
   const MMRESULT result = device->queue.Add(header, headerBytes);
   if (result != MMSYSERR_NOERROR) return result;
+  device->headQueued = device->headQueued || head;
   device->addedSinceCheck = true;
   if (device->corked) {
     device->corked = false;
@@ -235,11 +245,7 @@ MMRESULT PulseWaveInService::Stop(HWAVEIN handle) {
   Device* device = Find(handle);
   if (!device) return MMSYSERR_INVALHANDLE;
   device->started = false;
-  Deliver(*device);  // keeps what came while input ran, takes no more
-  if (!device->arrived.empty()) {
-    device->queue.ReturnHead(device->arrived, device->ArrivedStart());
-    device->arrived.clear();
-  }
+  Deliver(*device, true);  // keeps what came while input ran, takes no more
   return MMSYSERR_NOERROR;
 }
 
@@ -247,9 +253,8 @@ MMRESULT PulseWaveInService::Reset(HWAVEIN handle) {
   Device* device = Find(handle);
   if (!device) return MMSYSERR_INVALHANDLE;
   device->started = false;
-  Deliver(*device);
-  device->queue.ReturnAll(device->arrived, device->ArrivedStart());
-  device->arrived.clear();
+  Deliver(*device, true);
+  device->queue.ReturnAll({}, 0);
   return MMSYSERR_NOERROR;
 }
 
@@ -278,27 +283,56 @@ std::optional<PulseCaptureStream::Timing> PulseWaveInService::StreamTiming(HWAVE
   return device->stream->CurrentTiming();
 }
 
-void PulseWaveInService::Deliver(Device& device) {
+void PulseWaveInService::PostWake() {
+  auto* event = new QEvent(WakeEventType());
+  wakeUpsPosted_.fetch_add(1, std::memory_order_release);
+  QCoreApplication::postEvent(receiver_.get(), event);
+}
+
+void PulseWaveInService::Deliver(Device& device, bool stopping) {
   // The history takes every sample while input runs; a corked stream sends
   // none, and what it sends after is not joined to what came before.
-  device.handoff.Collect(device.arrived, device.history,
-                         {.wantedBytes = device.started ? device.queue.CapacityBytes() : 0,
-                          .wakeAtBytes = device.queue.HeadBytes(),
-                          .keepHistory = device.started && !device.corked,
+  device.handoff.Collect(device.history,
+                         {.keepHistory = device.started && !device.corked,
                           .skipAtRestart = std::exchange(device.uncorked, false) ? kStaleAfterUncork
                                                                                  : std::size_t{0}});
-  const std::uint64_t arrivedStart = device.ArrivedStart();
-  std::size_t used = 0;
-  while (!device.queue.Empty() && device.arrived.size() - used >= device.queue.HeadBytes()) {
-    const std::size_t bytes = device.queue.HeadBytes();
-    device.queue.ReturnHead(std::span(device.arrived).subspan(used, bytes),
-                            arrivedStart + used / sizeof(std::int16_t));
-    if (BlockLatency::On()) BlockLatency::Program().BlockReturned(device.handoff.HeadFilledAt());
-    used += bytes;
+  if (std::exchange(device.headQueued, false)) device.headFrom = device.StreamEnd();
+  HandBack(device, stopping);
+  ReportStream(device);
+  SampleHandoff::Block block;
+  if (device.started && !device.queue.Empty()) {
+    block = {device.queue.HeadBytes() / sizeof(std::int16_t), device.Recorded(), device.nextFrame};
   }
-  device.arrived.erase(device.arrived.begin(),
-                       device.arrived.begin() + static_cast<std::ptrdiff_t>(used));
+  if (device.handoff.AwaitBlock(block)) PostWake();
+}
 
+void PulseWaveInService::HandBack(Device& device, bool stopping) {
+  const auto now = std::chrono::steady_clock::now();
+  if (device.queue.Empty() || (!stopping && now < device.nextFrame)) return;
+  const std::size_t recorded = device.Recorded();
+  WaveInQueue::Whole whole = device.queue.WholeBuffers(recorded);
+  const bool full = whole.buffers > 0;
+  if (!full) {
+    if (!stopping || recorded == 0) return;
+    whole = {1, recorded};  // the head, with what it recorded
+  }
+  // The newest samples recorded, each buffer's run after the one before.
+  const std::uint64_t end = device.StreamEnd();
+  std::uint64_t first = end - whole.samples;
+  for (std::size_t i = 0; i < whole.buffers; ++i) {
+    device.samples.resize(full ? device.queue.HeadBytes() / sizeof(std::int16_t) : whole.samples);
+    device.history.CopyFrom(first - device.handoff.HistoryStart(), device.samples);
+    device.queue.ReturnHead(std::as_bytes(std::span(device.samples)), first);
+    if (full && BlockLatency::On()) {
+      BlockLatency::Program().BlockReturned(device.handoff.NewestArrival());
+    }
+    first += device.samples.size();
+  }
+  device.headFrom = end;
+  if (full) device.nextFrame = now + kFramePeriod;
+}
+
+void PulseWaveInService::ReportStream(Device& device) {
   const SampleHandoff::Report report = device.handoff.Counters();
   if (report.suspended != device.suspended) {
     device.suspended = report.suspended;

@@ -4,13 +4,22 @@
 //
 // Threads: every public function runs on the window thread, the one that
 // constructs the service. PulseAudio's loop thread only stages samples and
-// posts a wake-up to the service's receiver on the window thread, which
-// moves every staged sample into the device's history and fills the queued
-// buffers there, right before posting each MM_WIM_DATA: by the time a
-// block's notification arrives, its samples are in the history whole.
+// posts a wake-up to the service's receiver on the window thread when there
+// is work there, chiefly when the head buffer can be filled and a frame is
+// due. The receiver moves every staged sample into the device's history and
+// fills the queued buffers from it, right before posting each MM_WIM_DATA:
+// by the time a block's notification arrives, its samples are in the
+// history whole.
+//
+// A buffer takes the samples recorded while it is queued and input runs,
+// and goes back when it can be filled whole and the next frame is due, with
+// the newest of them: however fast the blocks come, the window hears of
+// one at most once a frame, and it is the newest. The history has every
+// sample, those between the blocks too.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,10 +46,13 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
   MMRESULT PrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
   MMRESULT UnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
   // A started device left without a buffer for a while stops recording
-  // (its stream is corked); the next buffer records again.
+  // (its stream is corked); the next buffer records again. A buffer is
+  // filled from the history, so it holds from 1 to SampleHistory::kCapacity
+  // samples; a longer or shorter one is refused (MMSYSERR_INVALPARAM).
   MMRESULT AddBuffer(HWAVEIN handle, WAVEHDR* header, UINT headerBytes) override;
   MMRESULT Start(HWAVEIN handle) override;
-  // Input stops; a partly filled head buffer is handed back, empty ones stay.
+  // Input stops; the head buffer is handed back with what it recorded, the
+  // newest samples when that is more than it holds; empty ones stay.
   MMRESULT Stop(HWAVEIN handle) override;
   MMRESULT Reset(HWAVEIN handle) override;
   // Refused (WAVERR_STILLPLAYING) while buffers are queued, as a reset
@@ -49,8 +61,8 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
 
   // Every sample the server delivers while input runs and the stream is
   // not corked. Each open device holds its history and room to stage a
-  // history's worth of samples beside the buffers' share, so a window
-  // thread that stalls for seconds loses none: about 1 MiB a device.
+  // history's worth of samples, so a window thread that stalls for seconds
+  // loses none: about 1 MiB a device.
   const SampleHistory* History(HWAVEIN handle) override;
   std::optional<std::uint64_t> HistoryIndex(HWAVEIN handle, const WAVEHDR* header) override;
 
@@ -62,14 +74,27 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
   // measurements and diagnostics.
   std::optional<PulseCaptureStream::Timing> StreamTiming(HWAVEIN handle);
 
+  // A device hands back a buffer at most once in this period: a frame of a
+  // 60 Hz display. The display shows no more pictures than that, and every
+  // wake-up of the window thread costs a switch of threads.
+  static constexpr std::chrono::microseconds kFramePeriod{16667};
+
  private:
   struct Device;
   class Receiver;
 
   Device* Find(HWAVEIN handle);
   std::shared_ptr<PulseConnection> Connection(pa_usec_t deadline);
-  // Takes what the loop thread staged and returns every buffer it fills.
-  void Deliver(Device& device);
+  // Any thread: asks for a call of DeliverAll on the window thread.
+  void PostWake();
+  // Takes what the loop thread staged into the history, hands back the
+  // buffers it fills when a frame is due (with `stopping`, at once, the head
+  // also with fewer samples than it holds), and tells the loop thread when
+  // to wake the window thread next.
+  void Deliver(Device& device, bool stopping = false);
+  void HandBack(Device& device, bool stopping);
+  // Logs what the stream reported, and announces its loss.
+  void ReportStream(Device& device);
   void DeliverAll();  // on a wake-up
   // Restarts the device's silence clock and the periodic check.
   void Watch(Device& device);
@@ -78,7 +103,7 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
   // one whose stream has sent nothing for kSilenceLimit.
   void CheckDevices();
 
-  std::atomic<std::uint64_t> wakeUpsPosted_{0};  // by the loop thread
+  std::atomic<std::uint64_t> wakeUpsPosted_{0};  // by PostWake
   std::unique_ptr<QObject> receiver_;
   QTimer* check_;  // CheckDevices; owned by receiver_
   std::shared_ptr<PulseConnection> connection_;

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/wavein/BlockLatency.h"
-
-SampleHandoff::SampleHandoff() { historyStaged_.reserve(historyBound_); }
+SampleHandoff::SampleHandoff() { staged_.reserve(kHistoryStageSamples); }
 
 bool SampleHandoff::TakeWake() {
   if (wakePending_) return false;
@@ -16,74 +14,57 @@ bool SampleHandoff::TakeWake() {
 }
 
 void SampleHandoff::RestartHistory() {
-  historyStaged_.clear();
-  historyLost_ = 0;
-  historyRestarted_ = true;
+  staged_.clear();
+  lost_ = 0;
+  restarted_ = true;
   restartedAt_ = nextIndex_;
+  blockHeld_ = 0;
 }
 
-bool SampleHandoff::Append(std::span<const std::byte> samples) {
+bool SampleHandoff::BlockReady(Clock::time_point now) const {
+  return blockSamples_ > 0 && blockHeld_ >= blockSamples_ && now >= blockDue_;
+}
+
+bool SampleHandoff::Append(std::span<const std::byte> samples, Clock::time_point now) {
   const std::lock_guard lock(mutex_);
   report_.arrivedBytes += samples.size();
-  const std::uint64_t firstIndex = nextIndex_;
-  bool wake = false;
-  if (keepHistory_) {
-    std::size_t count = samples.size() / sizeof(std::int16_t);
-    // Passed by, they take their stream indices; the history restarts
-    // after them.
-    const std::size_t skipped = std::min(count, skipping_);
-    if (skipped > 0) {
-      skipping_ -= skipped;
-      nextIndex_ += skipped;
-      count -= skipped;
-      if (skipping_ == 0) RestartHistory();
-    }
-    const std::size_t before = historyStaged_.size();
-    const std::size_t taken = std::min(count, historyBound_ - before);
-    historyStaged_.resize(before + taken);
-    std::memcpy(historyStaged_.data() + before, samples.data() + skipped * sizeof(std::int16_t),
-                taken * sizeof(std::int16_t));
-    historyLost_ += count - taken;
-    nextIndex_ += taken;
-    // Without a buffer waiting, nothing else would wake the window thread
-    // before the staging fills.
-    const std::size_t soon = historyBound_ / 4;
-    wake = before < soon && historyStaged_.size() >= soon;
+  if (!keepHistory_) return false;
+  std::size_t count = samples.size() / sizeof(std::int16_t);
+  // Passed by, they take their stream indices; the history restarts after
+  // them.
+  const std::size_t skipped = std::min(count, skipping_);
+  if (skipped > 0) {
+    skipping_ -= skipped;
+    nextIndex_ += skipped;
+    count -= skipped;
+    if (skipping_ == 0) RestartHistory();
   }
-
-  // Within the bound, since it is never below the room: these are samples
-  // the history has just taken, from firstIndex on.
-  const std::size_t free = roomBytes_ - staged_.size();
-  const std::size_t kept = std::min(free, samples.size());
-  report_.discardedBytes += samples.size() - kept;
-  if (kept > 0) {
-    const std::size_t before = staged_.size();
-    staged_.insert(staged_.end(), samples.begin(),
-                   samples.begin() + static_cast<std::ptrdiff_t>(kept));
-    stagedEnd_ = firstIndex + kept / sizeof(std::int16_t);
-    // Waking the window thread for every packet of the server (a few ms or
-    // less) would cost far more than the block itself.
-    if (staged_.size() >= wakeAfterBytes_ || staged_.size() >= roomBytes_) {
-      if (before < wakeAfterBytes_ && BlockLatency::On()) {
-        filledAt_ = std::chrono::steady_clock::now();
-      }
-      wake = true;
-    }
-  }
+  const std::size_t before = staged_.size();
+  const std::size_t taken = std::min(count, kHistoryStageSamples - before);
+  staged_.resize(before + taken);
+  std::memcpy(staged_.data() + before, samples.data() + skipped * sizeof(std::int16_t),
+              taken * sizeof(std::int16_t));
+  lost_ += count - taken;
+  nextIndex_ += taken;
+  blockHeld_ += taken;
+  if (taken > 0) stagedArrival_ = now;
+  // Without a block awaited, nothing else would wake the window thread
+  // before the staging fills.
+  constexpr std::size_t kSoon = kHistoryStageSamples / 4;
+  const bool wake = (before < kSoon && staged_.size() >= kSoon) || BlockReady(now);
   return wake && TakeWake();
 }
 
 bool SampleHandoff::NoteLoss(std::size_t bytes) {
   const std::lock_guard lock(mutex_);
   ++report_.losses;
-  if (keepHistory_) historyLost_ += std::max<std::size_t>(bytes / sizeof(std::int16_t), 1);
+  if (keepHistory_) lost_ += std::max<std::size_t>(bytes / sizeof(std::int16_t), 1);
   return TakeWake();
 }
 
 bool SampleHandoff::NoteFailure() {
   const std::lock_guard lock(mutex_);
   report_.failed = true;
-  roomBytes_ = staged_.size();
   return TakeWake();
 }
 
@@ -94,32 +75,33 @@ bool SampleHandoff::NoteSuspended(bool suspended) {
   return TakeWake();
 }
 
-void SampleHandoff::Collect(std::vector<std::byte>& arrived, SampleHistory& history, Grant grant) {
+void SampleHandoff::Collect(SampleHistory& history, Intake intake) {
   const std::lock_guard lock(mutex_);
   wakePending_ = false;
-  headFilledAt_ = std::exchange(filledAt_, {});
-  arrived.insert(arrived.end(), staged_.begin(), staged_.end());
-  staged_.clear();
-  arrivedEnd_ = stagedEnd_;
-
-  if (grant.keepHistory && !keepHistory_) {
+  blockSamples_ = 0;
+  if (intake.keepHistory && !keepHistory_) {
     RestartHistory();
-    skipping_ = grant.skipAtRestart;
+    skipping_ = intake.skipAtRestart;
   }
-  if (std::exchange(historyRestarted_, false)) history.Restart();
-  history.Append(historyStaged_);
-  history.NoteLost(historyLost_);
-  historyStaged_.clear();
-  historyLost_ = 0;
+  if (std::exchange(restarted_, false)) history.Restart();
+  history.Append(staged_);
+  history.NoteLost(lost_);
+  staged_.clear();
+  lost_ = 0;
   historyStart_ = restartedAt_;
-  keepHistory_ = grant.keepHistory;
+  newestArrival_ = stagedArrival_;
+  keepHistory_ = intake.keepHistory;
+}
 
-  roomBytes_ = grant.wantedBytes > arrived.size() ? grant.wantedBytes - arrived.size() : 0;
-  wakeAfterBytes_ = grant.wakeAtBytes > arrived.size() ? grant.wakeAtBytes - arrived.size() : 0;
-  // Reserved up front so that appends on the audio thread do not allocate.
-  staged_.reserve(roomBytes_);
-  historyBound_ = std::max(kHistoryStageSamples, roomBytes_ / sizeof(std::int16_t));
-  historyStaged_.reserve(historyBound_);
+bool SampleHandoff::AwaitBlock(Block block) {
+  const std::lock_guard lock(mutex_);
+  blockSamples_ = block.samples;
+  // What was staged since the Collect is newer still. (A restart since then
+  // either left a wake-up pending, whose Collect and wait come next, or
+  // ended an uncork's skip, when the history held nothing yet.)
+  blockHeld_ = block.held + staged_.size();
+  blockDue_ = block.due;
+  return BlockReady(Clock::now()) && TakeWake();
 }
 
 SampleHandoff::Report SampleHandoff::Counters() const {

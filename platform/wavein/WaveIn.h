@@ -8,12 +8,18 @@
 // order the buffers are returned. A device whose stream fails for good posts
 // WIM_LOST to the same window, once.
 //
+// A buffer takes samples recorded while it is queued and input runs, in
+// order; buffers queued together take runs one after the other. A service
+// may hand a buffer back as soon as it is full, or later, full of the
+// newest such samples: the PulseAudio service hands one back at most once
+// a display frame, so the samples between two buffers are left out of them.
+//
 // A service may also keep each open device's history: every sample its
 // input delivers, in order and with no gap, from the device's open (or
-// since the last stretch without input, see History below). The samples a
-// buffer is handed back with are then a run of its history, held there
-// whole by the time the buffer's MM_WIM_DATA arrives; HistoryIndex says
-// where the run begins.
+// since the last stretch without input, see History below), those left out
+// of the buffers too. The samples a buffer is handed back with are then a
+// run of its history, held there whole by the time the buffer's MM_WIM_DATA
+// arrives; HistoryIndex says where the run begins.
 #pragma once
 
 #include <cstdint>

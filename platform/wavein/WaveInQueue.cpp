@@ -58,7 +58,6 @@ MMRESULT WaveInQueue::Add(WAVEHDR* header, UINT headerBytes) {
   header->dwBytesRecorded = 0;
   streamIndices_.erase(header);
   queue_.push_back(header);
-  capacityBytes_ += header->dwBufferLength;
   return MMSYSERR_NOERROR;
 }
 
@@ -66,11 +65,21 @@ std::size_t WaveInQueue::HeadBytes() const {
   return queue_.empty() ? 0 : queue_.front()->dwBufferLength;
 }
 
+WaveInQueue::Whole WaveInQueue::WholeBuffers(std::size_t samples) const {
+  Whole whole;
+  for (const WAVEHDR* header : queue_) {
+    const std::size_t holds = header->dwBufferLength / sizeof(std::int16_t);
+    if (samples - whole.samples < holds) break;
+    ++whole.buffers;
+    whole.samples += holds;
+  }
+  return whole;
+}
+
 void WaveInQueue::ReturnHead(std::span<const std::byte> samples, std::uint64_t streamIndex) {
   if (queue_.empty()) return;
   WAVEHDR* header = queue_.front();
   queue_.pop_front();
-  capacityBytes_ -= header->dwBufferLength;
   const std::size_t bytes = std::min<std::size_t>(samples.size(), header->dwBufferLength);
   if (bytes != 0) std::memcpy(header->lpData, samples.data(), bytes);
   header->dwBytesRecorded = static_cast<DWORD>(bytes);

@@ -36,8 +36,14 @@ class WaveInQueue {
 
   bool Empty() const { return queue_.empty(); }
   std::size_t QueuedCount() const { return queue_.size(); }
-  // Bytes needed to fill every queued buffer: what the device may still take.
-  std::size_t CapacityBytes() const { return capacityBytes_; }
+  // How many queued buffers, from the head on, `samples` 16-bit samples
+  // fill whole, and how many samples those take (a buffer of an odd length
+  // leaves its last byte alone).
+  struct Whole {
+    std::size_t buffers = 0;
+    std::size_t samples = 0;
+  };
+  Whole WholeBuffers(std::size_t samples) const;
   // dwBufferLength of the head buffer; 0 when the queue is empty.
   std::size_t HeadBytes() const;
 
@@ -67,6 +73,5 @@ class WaveInQueue {
   std::deque<WAVEHDR*> queue_;
   std::unordered_set<const WAVEHDR*> prepared_;
   std::unordered_map<const WAVEHDR*, std::uint64_t> streamIndices_;  // of handed-back buffers
-  std::size_t capacityBytes_ = 0;
   bool lost_ = false;
 };

@@ -1,9 +1,8 @@
 // The latency probe: a frame is charged to the newest block drawn before
 // its paint, never twice, and never to a block of unknown arrival; the
-// hand-off stamps the append that completes the head buffer and no other.
+// hand-off stamps the arrival of the newest sample it collected.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +14,6 @@ namespace {
 
 using Clock = BlockLatency::Clock;
 using std::chrono::microseconds;
-
-// Blocks are timed when the variable is set before the first question.
-const bool kTimed = setenv("TARVISK_LATENCY_LOG", "/dev/null", 1) == 0;
 
 Clock::time_point At(int us) {
   return Clock::time_point{} + std::chrono::hours(1) + microseconds(us);
@@ -88,29 +84,21 @@ TEST(BlockLatencyTest, FramesAreChargedToTheNewestBlockDrawn) {
   }
 }
 
-TEST(BlockLatencyTest, TheHandoffStampsTheAppendThatCompletesTheHeadBuffer) {
-  ASSERT_TRUE(kTimed);
-  ASSERT_TRUE(BlockLatency::On());
+// The service hands a block back with the newest samples collected, whose
+// arrival the handoff notes; what it collects, not what came since.
+TEST(BlockLatencyTest, TheHandoffStampsTheArrivalOfTheNewestSampleCollected) {
   SampleHandoff handoff;
   SampleHistory history;
-  std::vector<std::byte> arrived;
-  handoff.Collect(arrived, history, {2048, 512});
+  handoff.Collect(history, {.keepHistory = true});
+  EXPECT_EQ(handoff.NewestArrival(), Clock::time_point{}) << "nothing collected";
   const std::vector<std::byte> part(300);
-
-  handoff.Append(part);
-  handoff.Collect(arrived, history, {2048, 512});
-  EXPECT_EQ(handoff.HeadFilledAt(), Clock::time_point{}) << "300 of 512 bytes";
-
-  const auto before = Clock::now();
-  handoff.Append(part);
-  const auto after = Clock::now();
-  handoff.Append(part);  // beyond the head buffer: no new stamp
-  handoff.Collect(arrived, history, {2048, 512});
-  EXPECT_GE(handoff.HeadFilledAt(), before);
-  EXPECT_LE(handoff.HeadFilledAt(), after);
-
-  handoff.Collect(arrived, history, {2048, 1024});
-  EXPECT_EQ(handoff.HeadFilledAt(), Clock::time_point{}) << "a collect without a new block";
+  handoff.Append(part, At(100));
+  handoff.Append(part, At(200));
+  handoff.Collect(history, {.keepHistory = true});
+  handoff.Append(part, At(300));
+  EXPECT_EQ(handoff.NewestArrival(), At(200));
+  handoff.Collect(history, {.keepHistory = true});
+  EXPECT_EQ(handoff.NewestArrival(), At(300));
 }
 
 }  // namespace

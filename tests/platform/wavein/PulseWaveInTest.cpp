@@ -1,5 +1,6 @@
 // The PulseAudio wave input service against a private server: a known tone
-// comes back at every rate in full blocks, the queue rules hold on the real
+// comes back at every rate in full blocks, blocks faster than the frames
+// come once a frame with the newest samples, the queue rules hold on the real
 // device, a suspended source is waited for, a device left without buffers
 // stops recording until the next one, and a server that stalls or vanishes costs a bounded wait,
 // never a hang or a crash; a vanished one is told to the window once.
@@ -9,8 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/wavein/SampleHistory.h"
 #include "tests/platform/wavein/LiveCapture.h"
 #include "tests/support/Poll.h"
 #include "tests/support/PrivatePulse.h"
@@ -109,6 +112,45 @@ TEST_P(PulseToneTest, ToneComesBackInFullBlocksAtTheRequestedRate) {
 INSTANTIATE_TEST_SUITE_P(SevenRates, PulseToneTest,
                          testing::Values(44100, 32000, 22050, 16000, 11025, 8000, 6000));
 
+// Blocks that fill faster than the frames come back at most once a frame,
+// each with the newest samples: it ends where the history ended when it
+// came back, and begins after the one before it ended.
+TEST_F(PulseServerTest, FastBlocksComeOnceAFrameWithTheNewestSamples) {
+  // 5.8 and 11.6 ms a block, both shorter than a frame.
+  for (const DWORD rateHz : {DWORD{44100}, DWORD{22050}}) {
+    SCOPED_TRACE(rateHz);
+    Capture capture(service, rateHz);
+    ASSERT_EQ(capture.opened, MMSYSERR_NOERROR);
+    struct Seen {
+      Clock::time_point at;
+      std::optional<std::uint64_t> first;  // history index
+      std::uint64_t historyEnd;
+    };
+    std::vector<Seen> seen;
+    capture.onBlock = [&] {
+      seen.push_back({Clock::now(), service.HistoryIndex(capture.handle, &capture.header),
+                      service.History(capture.handle)->Total()});
+    };
+    ASSERT_TRUE(capture.Begin());
+    constexpr std::size_t kBlocks = 30;
+    ASSERT_TRUE(capture.WaitForBlocks(kBlocks, 10s)) << "awaited " << kBlocks << " blocks";
+    capture.End();
+    ASSERT_GE(seen.size(), kBlocks);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      ASSERT_TRUE(seen[i].first) << "block " << i << " is no run of the history";
+      EXPECT_EQ(*seen[i].first + kBlockSamples, seen[i].historyEnd)
+          << "block " << i << " does not end with the newest sample";
+      if (i > 0) {
+        EXPECT_GE(*seen[i].first, *seen[i - 1].first + kBlockSamples) << "block " << i;
+      }
+    }
+    // Unpaced, these blocks would come in well under this: a bound with a
+    // margin of six frames for a window thread that came late to the first.
+    const auto paced = (kBlocks - 1) * PulseWaveInService::kFramePeriod;
+    EXPECT_GE(seen[kBlocks - 1].at - seen[0].at, paced - 6 * PulseWaveInService::kFramePeriod);
+  }
+}
+
 TEST_F(PulseServerTest, CountsAndListsTheServersSources) {
   EXPECT_EQ(service.GetNumDevs(), 1U) << "the null sink's monitor";
   const std::vector<SourceInfo> sources = service.List();
@@ -191,6 +233,13 @@ TEST_F(PulseServerTest, QueueRulesAndResetOnTheRealDevice) {
 
   EXPECT_NE(service.AddBuffer(handle, &second, sizeof second), MMSYSERR_NOERROR) << "unprepared";
   ASSERT_EQ(service.PrepareHeader(handle, &second, sizeof second), MMSYSERR_NOERROR);
+  // Filled from the history: a buffer holds a whole sample, and no more
+  // than the history does.
+  for (const DWORD bytes : {DWORD{1}, DWORD{2 * SampleHistory::kCapacity + 2}}) {
+    second.dwBufferLength = bytes;
+    EXPECT_EQ(service.AddBuffer(handle, &second, sizeof second), MMSYSERR_INVALPARAM) << bytes;
+  }
+  second.dwBufferLength = secondBytes;
   ASSERT_EQ(service.PrepareHeader(handle, &capture.header, sizeof capture.header),
             MMSYSERR_NOERROR);
   ASSERT_EQ(service.AddBuffer(handle, &capture.header, sizeof capture.header), MMSYSERR_NOERROR);
