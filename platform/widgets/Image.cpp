@@ -9,6 +9,15 @@
 #include "platform/wavein/BlockLatency.h"
 #include "platform/widgets/FrameOnDisplay.h"
 
+namespace {
+
+// A change this close to the end of its frame repaints at once: blocks that
+// come a frame apart then never wait, though the time from a block's arrival
+// to its drawing varies by a little.
+constexpr std::chrono::milliseconds kFrameSlack(2);
+
+}  // namespace
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   frameTimer_.setSingleShot(true);
@@ -49,36 +58,57 @@ void TImage::ShowPicture(const QImage& picture) {
 
 void TImage::PictureChanged() {
   if (BlockLatency::On()) BlockLatency::Program().PictureDrawn(BlockLatency::Clock::now());
-  // The first change after a quiet spell repaints at once; later ones wait
-  // for the end of the frame, so a block is always shown whole and latency
-  // stays under one frame.
-  if (frameTimer_.isActive()) {
-    pending_ = true;
-    return;
-  }
-  update();
-  ++repaintRequests_;
+  pending_ = true;
+  // A drawing under way is one change, settled when it is done.
+  if (!rendering_) AtFrame();
+}
+
+std::chrono::nanoseconds TImage::FrameLeft() const {
+  if (!repaint_.isValid()) return std::chrono::nanoseconds::zero();
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const qreal hz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
-  frameTimer_.start(static_cast<int>(1000.0 / hz));
+  const std::chrono::nanoseconds frame(static_cast<std::int64_t>(1e9 / hz));
+  return frame - kFrameSlack - std::chrono::nanoseconds(repaint_.nsecsElapsed());
+}
+
+void TImage::AtFrame() {
+  if (frameTimer_.isActive()) return;
+  const std::chrono::nanoseconds left = FrameLeft();
+  if (left > std::chrono::nanoseconds::zero()) {
+    // Rounded up, so that the frame is over when it fires.
+    frameTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(left));
+    return;
+  }
+  FrameTick();
 }
 
 void TImage::RequestRender() {
   renderPending_ = true;
-  if (!frameTimer_.isActive()) RenderPending();
+  AtFrame();
+}
+
+void TImage::Render() {
+  if (!renderPending_ || !render_) return;
+  renderPending_ = false;
+  rendering_ = true;
+  render_();
+  rendering_ = false;
 }
 
 void TImage::RenderPending() {
-  if (!renderPending_ || !render_) return;
-  renderPending_ = false;
-  render_();
+  Render();
+  if (pending_) AtFrame();
 }
 
 void TImage::FrameTick() {
-  const bool changed = std::exchange(pending_, false);
-  // A drawing now starts the next frame by itself.
-  RenderPending();
-  if (changed && !frameTimer_.isActive()) PictureChanged();
+  Render();
+  // The first change after a frame's rest repaints at once; later ones wait
+  // for the end of the frame, so a block is always shown whole and latency
+  // stays under one frame.
+  if (!std::exchange(pending_, false)) return;
+  update();
+  ++repaintRequests_;
+  repaint_.start();
 }
 
 void TImage::paintEvent(QPaintEvent*) {

@@ -5,12 +5,16 @@
 // a fast stream of drawings never queues repaints nobody can see. Drawing
 // itself can be put off to the frame too (SetRenderer, RequestRender), so
 // pictures that would be drawn over before anyone sees them are never drawn.
+// A timer runs only while a change waits for its frame: drawings that come a
+// frame apart or more, as the blocks of a capture do, each repaint at once
+// and never wake the window thread a second time.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,9 +43,9 @@ class TImage : public QWidget {
   // `render` draws the newest picture on the canvas; the owner keeps what it
   // needs for that until it is called.
   void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
-  // A new picture is ready to draw: drawn at once after a quiet spell, like
-  // any change, otherwise when the frame is due. Requests in between are one
-  // drawing, of the newest picture.
+  // A new picture is ready to draw: drawn at once when the last repaint is a
+  // frame old, like any change, otherwise when the frame is due. Requests in
+  // between are one drawing, of the newest picture.
   void RequestRender();
   // Draws a requested picture now, if there is one.
   void RenderPending();
@@ -53,16 +57,25 @@ class TImage : public QWidget {
   // Canvas: the canvas keeps drawing on its own picture.
   void ShowPicture(const QImage& picture);
 
-  // Number of repaints actually requested from the window system (for tests
-  // of the coalescing).
+  // Number of repaints actually requested from the window system, and
+  // whether a change waits for the end of its frame (for tests of the
+  // coalescing).
   int RepaintRequests() const { return repaintRequests_; }
+  bool ChangeWaiting() const { return frameTimer_.isActive(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void PictureChanged();
+  // What is left of the frame begun by the last repaint; none before the
+  // first.
+  std::chrono::nanoseconds FrameLeft() const;
+  // Draws a requested picture and repaints a changed one now when the
+  // frame is over, otherwise makes sure the timer will.
+  void AtFrame();
   void FrameTick();
+  void Render();  // a requested picture, if there is one
 
   static constexpr int kRowPaddingWords = 8;
 
@@ -70,9 +83,11 @@ class TImage : public QWidget {
   QImage picture_;
   QString pictureFile_;
   std::unique_ptr<TCanvas> canvas_;
-  QTimer frameTimer_;
-  bool pending_ = false;  // changed since the last repaint, which was less than a frame ago
+  QTimer frameTimer_;      // runs while a change waits for its frame
+  QElapsedTimer repaint_;  // since the last repaint; invalid before the first
+  bool pending_ = false;   // changed since the last repaint, which was less than a frame ago
   std::function<void()> render_;
   bool renderPending_ = false;
+  bool rendering_ = false;
   int repaintRequests_ = 0;
 };

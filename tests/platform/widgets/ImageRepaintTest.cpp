@@ -1,5 +1,6 @@
 // The screen control repaints from its picture at most once per display
-// frame, however fast blocks are drawn, and always shows the latest block.
+// frame, however fast blocks are drawn, and always shows the latest block;
+// a timer runs only while a change waits for its frame.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -24,8 +25,10 @@ TEST(ImageRepaintTest, DrawingsWithinAFrameShareOneRepaint) {
     canvas.LineTo(255, block);
   }
   EXPECT_EQ(image.RepaintRequests() - before, 1);
+  EXPECT_TRUE(image.ChangeWaiting());
   RunEventsFor(std::chrono::milliseconds(100));
   EXPECT_EQ(image.RepaintRequests() - before, 2) << "the last block still reaches the screen";
+  EXPECT_FALSE(image.ChangeWaiting()) << "a timer left running with nothing to repaint";
   RunEventsFor(std::chrono::milliseconds(100));
   EXPECT_EQ(image.RepaintRequests() - before, 2) << "nothing changed, nothing repainted";
 }
@@ -72,10 +75,12 @@ TEST(ImageRepaintTest, RequestedDrawingsWaitForTheFrameAndDrawOnlyTheNewest) {
     canvas.MoveTo(0, newest);
     canvas.LineTo(255, newest);
   });
-  // After a quiet spell the first picture is drawn at once.
+  // After a quiet spell the first picture is drawn at once, and nothing
+  // waits: a drawing a frame after it wakes no timer first.
   newest = 1;
   image.RequestRender();
   EXPECT_EQ(drawn, std::vector{1});
+  EXPECT_FALSE(image.ChangeWaiting());
   // Within the frame, requests wait and fold into one drawing of the newest.
   for (newest = 2; newest <= 20; ++newest) image.RequestRender();
   newest = 20;
