@@ -1,13 +1,22 @@
 // A tone played into a real sound server shows on Tarvisk's screen: in the
 // oscilloscope as its waveform (every column's row through the row formula,
 // up to the tone's phase), in the spectrum as one peak at the tone's own bin,
-// with the ruler in kilohertz. The window runs offscreen on the PulseAudio
+// with the ruler in kilohertz. After Stop, Copy, Save and the sample save
+// give the last block handled. The window runs offscreen on the PulseAudio
 // service, recording from a private server.
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QSlider>
+#include <QTemporaryDir>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "tests/e2e/LiveFixture.h"
 #include "tests/e2e/ScreenReading.h"
+#include "tests/support/BlockWatch.h"
 
 namespace {
 
@@ -68,6 +77,54 @@ TEST_F(TraceEndToEndTest, SpectrumPeakSitsAtTheTonesBin) {
   EXPECT_EQ(peak.columns, std::vector<int>{32});
   EXPECT_NEAR(peak.row, expectedRow, 2);
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+}
+
+// The service hands the window the newest block once a frame, not every
+// block; whatever it hands over, the files and the clipboard after Stop hold
+// the block the handler took last: its samples and its picture.
+TEST_F(TraceEndToEndTest, CopySaveAndSampleSaveGiveTheLastBlockHandled) {
+  ASSERT_TRUE(server.PlayTone(689.0625, 60));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  std::vector<std::int16_t> lastSamples;
+  QImage lastPicture;
+  bool shown = false;  // the block now handled is drawn
+  const BlockWatch watch(
+      MainForm,
+      [&](const TMessage& message) {
+        const auto* header = reinterpret_cast<const WAVEHDR*>(message.LParam);
+        shown = Running == 1 && header->dwBytesRecorded >= static_cast<DWORD>(BlockBytes);
+      },
+      [&](const TMessage&) {
+        if (!shown) return;
+        lastSamples.assign(MainForm->Scope().Picture().begin(), MainForm->Scope().Picture().end());
+        lastPicture = MainForm->Image1->Picture().copy();
+      });
+  PressStartStop();
+  const bool drawing = WaitForBlocks(30, 20s);
+  PressStartStop();
+  RunEventsFor(50ms);  // a block in flight is dropped at the guard
+  ASSERT_TRUE(drawing) << "blocks handled: " << blocksHandled;
+  ASSERT_EQ(Running, 0);
+  ASSERT_EQ(lastSamples.size(), 256u);
+
+  MainForm->SaveSamples();
+  MainForm->SpeedButton5->click();  // Save
+  MainForm->SpeedButton4->click();  // Copy
+  std::ifstream wav("OscilloSamples.wav", std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(wav), {}};
+  const QImage saved(QStringLiteral("OscilloScreen.bmp"));
+  QDir::setCurrent(previous);
+  ASSERT_EQ(bytes.size(), 44 + 2 * lastSamples.size());
+  std::vector<std::int16_t> samples(lastSamples.size());
+  std::memcpy(samples.data(), bytes.data() + 44, bytes.size() - 44);
+  EXPECT_EQ(samples, lastSamples) << "the sample save";
+  const QImage want = lastPicture.convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), want) << "Save";
+  EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), want)
+      << "Copy";
 }
 
 }  // namespace
