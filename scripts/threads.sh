@@ -31,3 +31,35 @@ thread_report() {
       printf "    %-8s %-16s %5d ticks %6.0f wakes/s\n", who, n, ticks[n], wakes[n] / s }' \
     "$2" "$3" | sort -k2,2
 }
+
+# sleep_places TID SECONDS
+#                            how often thread TID fell asleep per second over
+#                            the next SECONDS, by where, from the scheduler's
+#                            own record: in its event loop's poll, on a futex
+#                            (a lock, or a reply another thread reads for it),
+#                            or elsewhere. Needs perf and the right to trace
+#                            (root, or perf_event_paranoid at most 1); says so
+#                            and returns 1 without them.
+sleep_places() {
+  local data
+  command -v perf >/dev/null || { echo "    (no perf: sleeps not sorted)"; return 1; }
+  data="$(mktemp)"
+  if ! perf record -q -e sched:sched_switch -g -t "$1" -o "$data" -- sleep "$2" >/dev/null 2>&1; then
+    rm -f "$data"
+    echo "    (perf may not trace here: sleeps not sorted)"
+    return 1
+  fi
+  # Each switch, then its kernel stack; a switch away from a sleeping
+  # thread (state S or D) is a sleep, a running one was preempted.
+  perf script -i "$data" 2>/dev/null | awk -v s="$2" '
+    function flush() { if (sleeping) count[where]++; sleeping = 0 }
+    /sched:sched_switch/ { flush(); sleeping = / prev_state=[SD]/; where = "elsewhere"; next }
+    /do_sys_poll|do_poll/ && where == "elsewhere" { where = "event loop" }
+    /futex_wait/ { where = "futex" }
+    END {
+      flush()
+      printf "    sleeps/s: event loop %.0f, futex %.0f, elsewhere %.0f\n",
+        count["event loop"] / s, count["futex"] / s, count["elsewhere"] / s
+    }'
+  rm -f "$data"
+}
