@@ -10,12 +10,24 @@
 # frames and blocks per second, and each thread's CPU ticks and wake-ups
 # per second over the same time. Builds nothing.
 #
-#   scripts/measure-latency.sh [path/to/ombrel] [seconds]
+# With --wakes it times no frame (the timing's round trip would wake the
+# window thread once more a frame) and, after the threads' wake-ups, sorts
+# the window thread's sleeps over as many seconds again by where it fell
+# asleep: in its event loop, which the capture wakes once a frame, or on a
+# futex, chiefly where Qt waits for the X server's answer before it paints
+# (perf, where it may trace).
+#
+#   scripts/measure-latency.sh [--wakes] [path/to/ombrel] [seconds]
 #
 # Defaults: build/app/ombrel and 20 seconds per mode. Everything it starts is
 # stopped by process id on exit.
 set -euo pipefail
 
+wakes=false
+if [ "${1:-}" = --wakes ]; then
+  wakes=true
+  shift
+fi
 binary="$(realpath "${1:-build/app/ombrel}")"
 seconds="${2:-20}"
 [ -x "$binary" ] || { echo "measure-latency.sh: no program at $binary (build it first)" >&2; exit 1; }
@@ -30,7 +42,7 @@ headless_session measure-latency
 headless_tone 689.0625 $((2 * seconds + 30))
 
 log="$headless_work/latency.log"
-export TARVISK_LATENCY_LOG="$log"
+$wakes || export TARVISK_LATENCY_LOG="$log"
 headless_capture "$binary"
 app=$headless_program_pid window=$headless_program_window
 # A new stream's first blocks come late while the server settles.
@@ -50,8 +62,12 @@ report() {
     }'
 }
 
-echo "block arrival to frame on the X server, at 44100 samples/s, $seconds s per mode (ms)"
-printf '%-12s %8s %8s %8s %8s %8s %9s %9s\n' mode mean median p99 max handled frames/s blocks/s
+if $wakes; then
+  echo "Tarvisk's threads while capturing at 44100 samples/s, $seconds s per mode"
+else
+  echo "block arrival to frame on the X server, at 44100 samples/s, $seconds s per mode (ms)"
+  printf '%-12s %8s %8s %8s %8s %8s %9s %9s\n' mode mean median p99 max handled frames/s blocks/s
+fi
 for mode in oscilloscope spectrum; do
   if [ "$mode" = spectrum ]; then
     headless_press "$window" mode
@@ -62,10 +78,24 @@ for mode in oscilloscope spectrum; do
   sleep "$seconds"
   thread_lines "$app" >"$headless_work/threads1"
   kill -0 "$app" 2>/dev/null || headless_fail "Tarvisk ended: $(tail -n5 "$headless_work/ombrel.log")"
-  report "$first" "$mode"
+  if $wakes; then
+    echo "$mode"
+  else
+    report "$first" "$mode"
+  fi
   thread_report Tarvisk "$headless_work/threads0" "$headless_work/threads1" "$seconds"
+  if $wakes; then
+    # Seconds of their own: tracing makes the thread sleep more often. The
+    # window thread's id is the process's.
+    echo "    the window thread over another $seconds s:"
+    sleep_places "$app" "$seconds" || true
+  fi
 done
-echo "handled: from when the window began to draw the block; goal: mean within one block" \
-  "(5.8 ms) plus one frame (16.7 ms at 60 Hz)"
-echo "the round trip that times each frame wakes the window and X event threads about once" \
-  "more per frame; scripts/measure-cpu.sh counts wake-ups without it"
+if $wakes; then
+  echo "goal: the window thread wakes at most 75 times a second"
+else
+  echo "handled: from when the window began to draw the block; goal: mean within one block" \
+    "(5.8 ms) plus one frame (16.7 ms at 60 Hz)"
+  echo "the round trip that times each frame wakes the window and X event threads about once" \
+    "more per frame; --wakes counts wake-ups without it"
+fi

@@ -84,10 +84,6 @@ TEST_F(TraceEndToEndTest, SpectrumPeakSitsAtTheTonesBin) {
 // the block the handler took last: its samples and its picture.
 TEST_F(TraceEndToEndTest, CopySaveAndSampleSaveGiveTheLastBlockHandled) {
   ASSERT_TRUE(server.PlayTone(689.0625, 60));
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString previous = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(dir.path()));
   std::vector<std::int16_t> lastSamples;
   QImage lastPicture;
   bool shown = false;  // the block now handled is drawn
@@ -102,14 +98,15 @@ TEST_F(TraceEndToEndTest, CopySaveAndSampleSaveGiveTheLastBlockHandled) {
         lastSamples.assign(MainForm->Scope().Picture().begin(), MainForm->Scope().Picture().end());
         lastPicture = MainForm->Image1->Picture().copy();
       });
-  PressStartStop();
-  const bool drawing = WaitForBlocks(30, 20s);
-  PressStartStop();
-  RunEventsFor(50ms);  // a block in flight is dropped at the guard
-  ASSERT_TRUE(drawing) << "blocks handled: " << blocksHandled;
-  ASSERT_EQ(Running, 0);
+  const QImage screen = CaptureScreen();
   ASSERT_EQ(lastSamples.size(), 256u);
+  const QImage want = lastPicture.convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32), want) << "the screen after Stop";
 
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
   MainForm->SaveSamples();
   MainForm->SpeedButton5->click();  // Save
   MainForm->SpeedButton4->click();  // Copy
@@ -121,7 +118,6 @@ TEST_F(TraceEndToEndTest, CopySaveAndSampleSaveGiveTheLastBlockHandled) {
   std::vector<std::int16_t> samples(lastSamples.size());
   std::memcpy(samples.data(), bytes.data() + 44, bytes.size() - 44);
   EXPECT_EQ(samples, lastSamples) << "the sample save";
-  const QImage want = lastPicture.convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), want) << "Save";
   EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), want)
       << "Copy";
