@@ -89,9 +89,11 @@ TEST_F(TraceEndToEndTest, CopySaveAndSampleSaveGiveTheLastBlockHandled) {
   bool shown = false;  // the block now handled is drawn
   const BlockWatch watch(
       MainForm,
-      [&](const TMessage& message) {
-        const auto* header = reinterpret_cast<const WAVEHDR*>(message.LParam);
-        shown = Running == 1 && header->dwBytesRecorded >= static_cast<DWORD>(BlockBytes);
+      // The handler's own guard: its buffer, not the message's, which may
+      // name one a reopen has since freed.
+      [&](const TMessage&) {
+        shown = Running == 1 && SampleData && WaveHeader &&
+                WaveHeader->dwBytesRecorded >= static_cast<DWORD>(BlockBytes);
       },
       [&](const TMessage&) {
         if (!shown) return;
