@@ -38,6 +38,10 @@ constexpr std::size_t kStaleAfterUncork = 1024;
 // takes 43 ms at the slowest rate. A suspended source is silent too, but
 // the server says so, and it comes back: its silence is not counted.
 constexpr auto kSilenceLimit = std::chrono::seconds(3);
+// A frame may follow the one before by this much less than the period:
+// less than the screen control lets a repaint come early (2 ms), with room
+// for the time the window takes over a block.
+constexpr std::chrono::microseconds kFrameEarly(1000);
 // How often started devices are checked for silence, and for being left
 // without a buffer (then corked).
 constexpr int kCheckIntervalMs = 250;
@@ -329,7 +333,12 @@ void PulseWaveInService::HandBack(Device& device, bool stopping) {
     first += device.samples.size();
   }
   device.headFrom = end;
-  if (full) device.nextFrame = now + kFramePeriod;
+  // The frames keep a schedule of one a period, so a frame that came late
+  // (with the first packet after it was due) delays none after it; but one
+  // never follows the last sooner than a period less kFrameEarly.
+  if (full) {
+    device.nextFrame = std::max(device.nextFrame + kFramePeriod, now + kFramePeriod - kFrameEarly);
+  }
 }
 
 void PulseWaveInService::ReportStream(Device& device) {

@@ -74,9 +74,10 @@ class PulseWaveInService final : public WaveInService, public SoundSources {
   // measurements and diagnostics.
   std::optional<PulseCaptureStream::Timing> StreamTiming(HWAVEIN handle);
 
-  // A device hands back a buffer at most once in this period: a frame of a
-  // 60 Hz display. The display shows no more pictures than that, and every
-  // wake-up of the window thread costs a switch of threads.
+  // A device hands back buffers once in this period, a frame of a 60 Hz
+  // display, keeping to a schedule: the display shows no more pictures than
+  // that, and every wake-up of the window thread costs a switch of threads.
+  // One comes at most 1 ms sooner than the period after the one before.
   static constexpr std::chrono::microseconds kFramePeriod{16667};
 
  private:
