@@ -72,6 +72,7 @@ struct PulseWaveInService::Device {
   std::uint64_t headFrom = 0;  // stream index of the head buffer's first sample at the earliest
   bool headQueued = false;     // since the last delivery: it takes samples from then on
   std::chrono::steady_clock::time_point nextFrame{};  // no buffer goes back at a frame before
+  QTimer frame;  // runs until the next frame, then hands back what is due
   bool started = false;
   bool corked = false;
   bool uncorked = false;  // since the last delivery
@@ -186,6 +187,10 @@ MMRESULT PulseWaveInService::Open(HWAVEIN* handle, UINT deviceId, const WAVEFORM
 
   const HWAVEIN opened = NewWaveInHandle();
   auto device = std::make_unique<Device>(opened, window);
+  device->frame.setSingleShot(true);
+  device->frame.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&device->frame, &QTimer::timeout, receiver_.get(),
+                   [this, ready = device.get()] { Deliver(*ready); });
   device->stream = PulseCaptureStream::Open(
       connection, sourceName.empty() ? nullptr : sourceName.c_str(), format->nSamplesPerSec,
       device->handoff, [this] { PostWake(); }, deadline);
@@ -305,7 +310,11 @@ void PulseWaveInService::Deliver(Device& device, bool stopping) {
   ReportStream(device);
   SampleHandoff::Block block;
   if (device.started && !device.queue.Empty()) {
-    block = {device.queue.HeadBytes() / sizeof(std::int16_t), device.Recorded(), device.nextFrame};
+    // While the frame's timer runs, it takes the block; a block still
+    // incomplete when the frame came wakes the window thread as it completes.
+    const auto due =
+        device.frame.isActive() ? SampleHandoff::Clock::time_point::max() : device.nextFrame;
+    block = {device.queue.HeadBytes() / sizeof(std::int16_t), device.Recorded(), due};
   }
   if (device.handoff.AwaitBlock(block)) PostWake();
 }
@@ -333,11 +342,14 @@ void PulseWaveInService::HandBack(Device& device, bool stopping) {
     first += device.samples.size();
   }
   device.headFrom = end;
-  // The frames keep a schedule of one a period, so a frame that came late
-  // (with the first packet after it was due) delays none after it; but one
-  // never follows the last sooner than a period less kFrameEarly.
+  // The frames keep a schedule of one a period, so one that came late (a
+  // busy window thread, a block completed after its frame) delays none
+  // after it; but one never follows the last sooner than a period less
+  // kFrameEarly.
   if (full) {
     device.nextFrame = std::max(device.nextFrame + kFramePeriod, now + kFramePeriod - kFrameEarly);
+    // Rounded up, so that the frame is due when it fires.
+    device.frame.start(std::chrono::ceil<std::chrono::milliseconds>(device.nextFrame - now));
   }
 }
 

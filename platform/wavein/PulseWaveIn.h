@@ -5,17 +5,18 @@
 // Threads: every public function runs on the window thread, the one that
 // constructs the service. PulseAudio's loop thread only stages samples and
 // posts a wake-up to the service's receiver on the window thread when there
-// is work there, chiefly when the head buffer can be filled and a frame is
-// due. The receiver moves every staged sample into the device's history and
-// fills the queued buffers from it, right before posting each MM_WIM_DATA:
-// by the time a block's notification arrives, its samples are in the
-// history whole.
+// is work there: chiefly a block that completed after its frame was due,
+// the staging grown large, or news from the server. There, and at each
+// frame from a timer of the device's own, the service moves every staged
+// sample into the device's history and fills the queued buffers from it,
+// right before posting each MM_WIM_DATA: by the time a block's notification
+// arrives, its samples are in the history whole.
 //
 // A buffer takes the samples recorded while it is queued and input runs,
-// and goes back when it can be filled whole and the next frame is due, with
-// the newest of them: however fast the blocks come, the window hears of
-// one at most once a frame, and it is the newest. The history has every
-// sample, those between the blocks too.
+// and goes back when a frame is due and it can be filled whole, with the
+// newest of them: however fast the blocks come, the window hears of one at
+// most once a frame, and it is the newest. The history has every sample,
+// those between the blocks too.
 #pragma once
 
 #include <atomic>
