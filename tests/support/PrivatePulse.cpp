@@ -144,28 +144,30 @@ bool PrivatePulse::StartDaemon(std::vector<std::string> argv) {
 
 bool PrivatePulse::WaitFor(const std::string& what, const std::function<bool()>& done,
                            Deadline deadline) {
-  bool exited = false;
-  const auto doneOrExited = [&] {
-    for (Daemon& daemon : daemons_) {
-      int status = 0;
-      if (daemon.pid > 0 && waitpid(daemon.pid, &status, WNOHANG) == daemon.pid) {
-        daemon.pid = -1;
-        error_ = daemon.name + " exited (status " + std::to_string(status) + ") waiting for " +
-                 what + ":\n" + Log();
-        exited = true;
-        return true;
-      }
-    }
-    return done();
-  };
+  const auto doneOrDead = [&] { return !Death().empty() || done(); };
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
-  if (Poll(doneOrExited, left, 20ms) && !exited) return true;
-  if (!exited) {
-    error_ =
-        "no " + what + " within " + std::to_string((left.count() + 999) / 1000) + " s:\n" + Log();
-  }
+  if (Poll(doneOrDead, left, 20ms) && death_.empty()) return true;
+  error_ = death_.empty() ? "no " + what + " within " +
+                                std::to_string((left.count() + 999) / 1000) + " s:\n" + Log()
+                          : "waiting for " + what + ", " + death_;
   return false;
+}
+
+const std::string& PrivatePulse::Death() {
+  if (!death_.empty()) return death_;
+  for (Daemon& daemon : daemons_) {
+    int status = 0;
+    if (daemon.pid > 0 && waitpid(daemon.pid, &status, WNOHANG) == daemon.pid) {
+      daemon.pid = -1;
+      const std::string how = WIFSIGNALED(status)
+                                  ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                  : "exited with status " + std::to_string(WEXITSTATUS(status));
+      death_ = "the sound server's " + daemon.name + " " + how + ":\n" + Log();
+      break;
+    }
+  }
+  return death_;
 }
 
 bool PrivatePulse::Answers() {
@@ -351,6 +353,7 @@ void PrivatePulse::Kill() {
 bool PrivatePulse::Restart() {
   if (dir_.empty()) return false;
   Kill();
+  death_.clear();
   ready_ = Start();
   return ready_;
 }

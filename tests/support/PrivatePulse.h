@@ -33,6 +33,11 @@ class PrivatePulse {
   const std::string& Error() const { return error_; }
   // The server's own logs, for a failing test's message.
   std::string Log() const;
+  // Which daemon ended by itself, how, and the server's logs; empty while
+  // every daemon runs. Kill() and Restart() end them on purpose, which is
+  // not a death. Once told, a death stays told: a test checks this to stop
+  // waiting at once for what a dead server will never do.
+  const std::string& Death();
   // Which server runs: "pulseaudio" or "pipewire".
   const std::string& Name() const { return name_; }
 
@@ -136,6 +141,7 @@ class PrivatePulse {
     pid_t pid = -1;
   };
   std::vector<Daemon> daemons_;  // in the order started
+  std::string death_;
   // A tone: its generator and the player that feeds it to a sink.
   struct Tone {
     pid_t source = -1;

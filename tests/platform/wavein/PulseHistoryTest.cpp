@@ -27,6 +27,7 @@
 #include "platform/wavein/SampleHistory.h"
 #include "tests/platform/wavein/LiveCapture.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ServerWaits.h"
 
 namespace {
 
@@ -297,9 +298,11 @@ class WindowStalls {
   Clock::time_point next_;
 };
 
-class PulseHistoryTest : public testing::Test {
+class PulseHistoryTest : public testing::Test, protected ServerWaits {
  protected:
   void SetUp() override { ASSERT_TRUE(server.Ready()) << server.Error(); }
+  void TearDown() override { ServerDied(); }
+  PrivatePulse* WatchedServer() override { return &server; }
 
   PrivatePulse server;
   PulseWaveInService service;
@@ -425,7 +428,7 @@ TEST_F(PulseHistoryTest, HistoryIsWhatWasPlayedAtEveryRateAtOnce) {
 
 // One device at 44100 recording known samples, beside a witness, for the
 // restarts; one server for the suite.
-class PulseHistoryRestartTest : public testing::Test {
+class PulseHistoryRestartTest : public testing::Test, protected ServerWaits {
  protected:
   static void SetUpTestSuite() { server = new PrivatePulse; }
   static void TearDownTestSuite() {
@@ -443,7 +446,9 @@ class PulseHistoryRestartTest : public testing::Test {
   }
   void TearDown() override {
     if (device) device->capture.End();
+    ServerDied();
   }
+  PrivatePulse* WatchedServer() override { return server; }
 
   // Runs until the history holds `samples` or more, read out as it grows.
   bool Record(std::size_t samples) {
