@@ -5,8 +5,9 @@
 // says TARVISK_TEST_SOUND_SERVER=pipewire; either way clients reach it the
 // same way. While it lives the test process's client environment points at
 // it. It can play a tone into the sink, and be frozen, killed or restarted
-// mid-test. Everything it started is stopped by process id when it goes,
-// also when the test fails.
+// mid-test. Its daemons and tones run above ordinary programs, as a
+// desktop's sound server and a sound card do. Everything it started is
+// stopped by process id when it goes, also when the test fails.
 #pragma once
 
 #include <sys/types.h>
