@@ -7,10 +7,10 @@
 
 #include "app/AxisRuler.h"
 #include "app/HeldKeys.h"
-#include "app/InstrumentMenu.h"
 #include "app/InstrumentState.h"
-#include "app/ScreenTooltip.h"
-#include "app/SourceMenu.h"
+#include "app/menus/InstrumentMenu.h"
+#include "app/menus/SourceMenu.h"
+#include "app/readouts/ScreenTooltip.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FixedSize.h"
 

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "app/InstrumentState.h"
-#include "app/SourceMenu.h"
 #include "app/TMainForm.h"
+#include "app/menus/SourceMenu.h"
 #include "platform/wavein/PulseWaveIn.h"
 #include "tests/support/BlockWatch.h"
 #include "tests/support/EventLoop.h"

@@ -1,4 +1,4 @@
-#include "app/SourceOrder.h"
+#include "app/menus/SourceOrder.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include <numbers>
 
 #include "app/InstrumentState.h"
-#include "app/ReadoutWindow.h"
+#include "app/readouts/ReadoutWindow.h"
 #include "tests/support/ScriptedWaveIn.h"
 #include "tests/support/WindowTest.h"
 

@@ -1,5 +1,5 @@
 // The screen's menu of sound sources and the remembered choice.
-#include "app/SourceMenu.h"
+#include "app/menus/SourceMenu.h"
 
 #include <QActionGroup>
 #include <QCollator>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/InstrumentState.h"
-#include "app/ProgramSettings.h"
-#include "app/SourceOrder.h"
 #include "app/TMainForm.h"
+#include "app/menus/ProgramSettings.h"
+#include "app/menus/SourceOrder.h"
 #include "platform/wavein/SoundSources.h"
 #include "platform/wavein/WaveIn.h"
 

@@ -1,8 +1,8 @@
-#include "app/InstrumentTexts.h"
+#include "app/readouts/InstrumentTexts.h"
 
 #include <cmath>
 
-#include "app/HelpPages.h"
+#include "app/help/HelpPages.h"
 
 namespace {
 

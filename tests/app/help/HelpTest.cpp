@@ -15,10 +15,10 @@
 #include <QUrl>
 #include <set>
 
-#include "app/HelpPages.h"
-#include "app/HelpWindow.h"
-#include "app/ReadoutWindow.h"
 #include "app/TMainForm.h"
+#include "app/help/HelpPages.h"
+#include "app/help/HelpWindow.h"
+#include "app/readouts/ReadoutWindow.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/WindowTest.h"
 

@@ -1,9 +1,9 @@
-#include "app/DistortionTexts.h"
+#include "app/readouts/DistortionTexts.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/InstrumentTexts.h"
+#include "app/readouts/InstrumentTexts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // one that Qt 6.4 takes out of argv itself, so the parser knows them only to
 // let them pass. Qt accepts them with one dash or two, and a value after
 // "=" only for -style, -stylesheet and -qmljsdebugger.
-#include "app/CommandLine.h"
+#include "app/startup/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <initializer_list>

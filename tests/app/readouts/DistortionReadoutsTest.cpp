@@ -10,7 +10,7 @@
 #include <random>
 
 #include "app/InstrumentState.h"
-#include "app/ReadoutWindow.h"
+#include "app/readouts/ReadoutWindow.h"
 #include "tests/support/DistortionRows.h"
 #include "tests/support/ScriptedWaveIn.h"
 #include "tests/support/WindowTest.h"

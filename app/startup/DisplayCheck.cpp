@@ -3,7 +3,7 @@
 // WAYLAND_DISPLAY is set or XDG_SESSION_TYPE is "wayland", then xcb. Each
 // of these may be a list separated by ';' that Qt tries until one opens, and
 // each entry may carry arguments after ':'.
-#include "app/DisplayCheck.h"
+#include "app/startup/DisplayCheck.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

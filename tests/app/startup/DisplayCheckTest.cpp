@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/DisplayCheck.h"
+#include "app/startup/DisplayCheck.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/HelpPages.h"
+#include "app/help/HelpPages.h"
 
 #include <QDir>
 #include <QLocale>

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/CommandLine.h"
+#include "app/startup/CommandLine.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <QLoggingCategory>
 #include <QUrl>
 
-#include "app/HelpPages.h"
-#include "app/HelpWindow.h"
 #include "app/TMainForm.h"
+#include "app/help/HelpPages.h"
+#include "app/help/HelpWindow.h"
 #include "platform/widgets/Application.h"
 
 Q_LOGGING_CATEGORY(lcHelp, "tarvisk.help")

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/InstrumentState.h"
-#include "app/ReadoutWindow.h"
+#include "app/readouts/ReadoutWindow.h"
 #include "display/Row.h"
 #include "display/ScreenPoint.h"
 #include "tests/support/ScriptedWaveIn.h"

@@ -1,7 +1,7 @@
 // The screen's menu, the functions' keys and their remembered choices. The
 // entries are listed once, each with the submenu it stands in, and the
 // menu, the keys and the settings are all made from the lists.
-#include "app/InstrumentMenu.h"
+#include "app/menus/InstrumentMenu.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/InstrumentState.h"
-#include "app/ProgramSettings.h"
-#include "app/SourceMenu.h"
 #include "app/TMainForm.h"
+#include "app/menus/ProgramSettings.h"
+#include "app/menus/SourceMenu.h"
 #include "capture/SpectrumSettings.h"
 #include "display/SpanPlacement.h"
 

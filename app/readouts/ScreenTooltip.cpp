@@ -1,4 +1,4 @@
-#include "app/ScreenTooltip.h"
+#include "app/readouts/ScreenTooltip.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -10,7 +10,7 @@
 
 #include "analysis/Dbfs.h"
 #include "app/InstrumentState.h"
-#include "app/InstrumentTexts.h"
+#include "app/readouts/InstrumentTexts.h"
 #include "capture/SpectrumAnalyser.h"
 #include "display/Decibels.h"
 #include "display/Row.h"

@@ -1,4 +1,4 @@
-#include "app/ReadoutWindow.h"
+#include "app/readouts/ReadoutWindow.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -7,11 +7,11 @@
 #include <QShortcut>
 
 #include "app/BesidePanel.h"
-#include "app/DistortionTexts.h"
-#include "app/InstrumentMenu.h"
 #include "app/InstrumentState.h"
-#include "app/InstrumentTexts.h"
 #include "app/TMainForm.h"
+#include "app/menus/InstrumentMenu.h"
+#include "app/readouts/DistortionTexts.h"
+#include "app/readouts/InstrumentTexts.h"
 #include "platform/wavein/WaveIn.h"
 
 namespace {
