@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Complex.h"
 #include "analysis/ReadoutAccumulator.h"
+#include "analysis/fft/Complex.h"
 #include "platform/wavein/GlobalMemory.h"
 #include "platform/wavein/WaveInTypes.h"
 #include "platform/wavein/WindowHandle.h"

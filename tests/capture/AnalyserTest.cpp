@@ -16,8 +16,8 @@
 #include <string>
 
 #include "analysis/BinPowers.h"
-#include "analysis/LongTransform.h"
 #include "analysis/SpectrumWindow.h"
+#include "analysis/fft/LongTransform.h"
 #include "display/Decibels.h"
 #include "display/LinearLevels.h"
 #include "display/Row.h"

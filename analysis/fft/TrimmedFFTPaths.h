@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // One butterfly at a time, in 128-bit SSE: any x86-64 processor.
 void TrimmedFFTNarrow(std::span<const std::int16_t> samples, Complex* array);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // Forward discrete Fourier transform, unscaled, negative exponent, of
 // array[1] ... array[n], in place and in natural order of the bins:

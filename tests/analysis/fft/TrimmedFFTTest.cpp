@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/FFT.h"
 #include "analysis/SpectrumFrame.h"
 #include "analysis/SpectrumMagnitudes.h"
-#include "analysis/TrimmedFFT.h"
-#include "analysis/TrimmedFFTPaths.h"
-#include "analysis/TrimmedStages.h"
+#include "analysis/fft/FFT.h"
+#include "analysis/fft/TrimmedFFT.h"
+#include "analysis/fft/TrimmedFFTPaths.h"
+#include "analysis/fft/TrimmedStages.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The twiddle table, the stages for any x86-64 processor, and the choice
 // between them and those for processors with AVX.
-#include "analysis/TrimmedFFT.h"
+#include "analysis/fft/TrimmedFFT.h"
 
 #include <array>
 #include <cassert>
 #include <cmath>
 #include <numbers>
 
-#include "analysis/ComplexProduct.h"
-#include "analysis/TrimmedFFTPaths.h"
-#include "analysis/TrimmedStages.h"
+#include "analysis/fft/ComplexProduct.h"
+#include "analysis/fft/TrimmedFFTPaths.h"
+#include "analysis/fft/TrimmedStages.h"
 
 namespace {
 

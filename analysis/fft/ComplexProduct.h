@@ -2,7 +2,7 @@
 // recurrence form it.
 #pragma once
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // a is the left operand. Each component is evaluated in x87 extended
 // precision and rounded to double once, when stored: the spectrum values

@@ -9,7 +9,7 @@
 #include <span>
 #include <type_traits>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // values: anything with size() and operator[] giving a number (a span of
 // samples, RealParts). input: FFT's array, addressed from 1, whose imaginary

@@ -1,12 +1,12 @@
 // Radix-2 decimation in time: bit-reversal permutation, then one stage of
 // butterflies per bit of the index.
-#include "analysis/FFT.h"
+#include "analysis/fft/FFT.h"
 
 #include <cmath>
 #include <numbers>
 #include <utility>
 
-#include "analysis/ComplexProduct.h"
+#include "analysis/fft/ComplexProduct.h"
 
 namespace {
 

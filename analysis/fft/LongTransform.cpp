@@ -1,4 +1,4 @@
-#include "analysis/LongTransform.h"
+#include "analysis/fft/LongTransform.h"
 
 #include <fftw3.h>
 

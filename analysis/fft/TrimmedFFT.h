@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // The widest block it takes; its twiddle table covers 4 times as many points.
 inline constexpr std::int32_t TrimmedFFTMaxWidth = 256;

@@ -2,8 +2,8 @@
 // butterflies' sums two at a time, in 256-bit registers.
 #include <immintrin.h>
 
-#include "analysis/TrimmedFFTPaths.h"
-#include "analysis/TrimmedStages.h"
+#include "analysis/fft/TrimmedFFTPaths.h"
+#include "analysis/fft/TrimmedStages.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "analysis/ComplexProduct.h"
-#include "analysis/FFT.h"
+#include "analysis/fft/ComplexProduct.h"
+#include "analysis/fft/FFT.h"
 
 namespace {
 

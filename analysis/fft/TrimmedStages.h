@@ -40,7 +40,7 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // The table's twiddles for the stage of half-span `half` (4 or more): entry
 // m - 1 is the twiddle of group m. Made on the first call.
