@@ -19,7 +19,7 @@ void TMainForm::TrackBar2Change(QObject*) {
 
 void TMainForm::ChooseAnalysis(const SpectrumSettings& settings) {
   analyser_.Choose(settings);
-  HeldPeaks.clear();
+  heldPeaks_.Clear();
   TrackBar2Change(this);
 }
 

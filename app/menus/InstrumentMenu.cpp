@@ -43,7 +43,7 @@ const QString kReadoutsSetting = QStringLiteral("functions/readouts");
 const QString kLevelSetting = QStringLiteral("trigger/level");
 
 // The next block starts the hold afresh.
-void RestartPeakHold() { HeldPeaks.clear(); }
+void RestartPeakHold() { MainForm->Peaks().Clear(); }
 
 // While capturing, the trigger takes effect at the next block, through the
 // reopen that a changed trigger asks for; the others at once.

@@ -12,6 +12,7 @@
 #include "app/menus/InstrumentMenu.h"
 #include "app/readouts/DistortionTexts.h"
 #include "app/readouts/InstrumentTexts.h"
+#include "capture/ReadoutMeter.h"
 #include "platform/wavein/WaveIn.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr const char* kSameInEveryLanguage[] = {"THD", "THD+N", "SINAD", "SNR",
 
 }  // namespace
 
-ReadoutWindow::ReadoutWindow(QWidget* owner) : QWidget(owner) {
+ReadoutWindow::ReadoutWindow(QWidget* owner, ReadoutMeter& meter) : QWidget(owner), meter_(meter) {
   // A small window of its own beside the panel; as the panel's child it
   // closes with it.
   setWindowFlags(Qt::Tool);
@@ -89,10 +90,10 @@ ReadoutWindow::ReadoutWindow(QWidget* owner) : QWidget(owner) {
 }
 
 void ReadoutWindow::Refresh() {
-  const Readout fresh = Readouts.Result();
+  const Readout fresh = meter_.Result();
   if (fresh.blocks > 0) {
     last_ = fresh;
-    Readouts.Clear();
+    meter_.Clear();
   }
   const InstrumentTexts& texts = Texts();
   const bool spectrum = SpectrumMode == 1;
@@ -169,7 +170,7 @@ void ReadoutWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Only what comes in while the window is up is counted; numbers from
   // before it was closed could be from long ago.
-  Readouts.Clear();
+  meter_.Clear();
   last_ = {};
   distortion_.Forget();
   Measuring = 1;
@@ -192,7 +193,7 @@ void ReadoutWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::ShowReadouts() {
-  if (!readouts_) readouts_ = new ReadoutWindow(this);
+  if (!readouts_) readouts_ = new ReadoutWindow(this, meter_);
   if (!readouts_->isVisible()) {
     // The lines of the current mode, so that it is placed at its size.
     readouts_->Refresh();

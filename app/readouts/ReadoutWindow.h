@@ -15,12 +15,15 @@
 #include "capture/HistoryDistortion.h"
 
 class QLabel;
+class ReadoutMeter;
 
 class ReadoutWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ReadoutWindow(QWidget* owner);
+  // Shows the readouts `meter` makes of the blocks, and clears it as it
+  // takes them.
+  ReadoutWindow(QWidget* owner, ReadoutMeter& meter);
 
   // The lines of the window, in order; those from kFundamental on are the
   // distortion meter's, under a heading of their own.
@@ -75,6 +78,7 @@ class ReadoutWindow : public QWidget {
   QLabel* heading_ = nullptr;
   QLabel* distortionHeading_ = nullptr;
   QLabel* clipMark_ = nullptr;
+  ReadoutMeter& meter_;
   Readout last_;  // the numbers shown; blocks == 0 before the first
   HistoryDistortion distortion_;
   unsigned shownLines_ = 0;  // the lines the window was last fitted to

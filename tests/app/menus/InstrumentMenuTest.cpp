@@ -117,6 +117,13 @@ class InstrumentMenuTest : public WindowTest {
   }
   static SpectrumSettings Analysis() { return MainForm->Analyser().Settings(); }
 
+  // Peaks held over the whole screen, as blocks would leave them.
+  static void HoldSomePeaks(std::int16_t value) {
+    MainForm->Peaks().Keep({}, 256);
+    MainForm->Peaks().Hold(std::vector<std::int16_t>(256, value));
+  }
+  static bool NothingHeld() { return MainForm->Peaks().Values().empty(); }
+
   ReadoutWindow* Readouts() const { return MainForm->findChild<ReadoutWindow*>(); }
   bool ReadoutsShown() const { return Readouts() && Readouts()->isVisible(); }
 
@@ -155,9 +162,9 @@ TEST_F(InstrumentMenuTest, EntriesShowEachFunctionsStateAndKey) {
   ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Измерения…")));
   EXPECT_TRUE(ReadoutsShown());
   EXPECT_EQ(Measuring, 1);
-  HeldPeaks.assign(256, 100);
+  HoldSomePeaks(100);
   ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Сбросить пики")));
-  EXPECT_TRUE(HeldPeaks.empty()) << "the next block holds afresh";
+  EXPECT_TRUE(NothingHeld()) << "the next block holds afresh";
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -178,9 +185,9 @@ TEST_F(InstrumentMenuTest, KeysWorkWhereverTheFocusIs) {
       QTest::keyClick(focus, key);
       EXPECT_EQ(*flag, 0) << QKeySequence(key).toString().toStdString();
     }
-    HeldPeaks.assign(256, 100);
+    HoldSomePeaks(100);
     QTest::keyClick(focus, Qt::Key_R);
-    EXPECT_TRUE(HeldPeaks.empty());
+    EXPECT_TRUE(NothingHeld());
     EXPECT_EQ(MainForm->TrackBar1->value(), 0) << "no key reaches the track bars";
     EXPECT_EQ(MainForm->TrackBar2->value(), 0);
   }
@@ -257,8 +264,8 @@ TEST_F(InstrumentMenuTest, AHeldKeyActsOncePerPress) {
   // R clears the peaks, which then fill again while R is still down.
   EXPECT_EQ(hold(Qt::Key_R,
                  [] {
-                   const bool cleared = HeldPeaks.empty();
-                   HeldPeaks.assign(256, 50);
+                   const bool cleared = NothingHeld();
+                   HoldSomePeaks(50);
                    return cleared ? 1 : 0;
                  }),
             once(0));
@@ -386,9 +393,9 @@ TEST_F(InstrumentMenuTest, SpectrumSubmenuListsEachSettingsChoices) {
       (std::vector<QString>{"[ ] 256 ", "[ ] 1024 ", "[ ] 4096 ", "[x] 16384 ", "[ ] 65536 "}));
   EXPECT_EQ(Analysis(), (SpectrumSettings{2, 3, 2, 1}));
   EXPECT_EQ(Stored(), (std::vector<QString>{"blackman-harris", "16384", "log", "0.125"}));
-  HeldPeaks.assign(256, 100);
+  HoldSomePeaks(100);
   ASSERT_TRUE(ChooseInScreenMenu(QStringLiteral("Прямоугольное")));
-  EXPECT_TRUE(HeldPeaks.empty()) << "held peaks go with the analysis they were held on";
+  EXPECT_TRUE(NothingHeld()) << "held peaks go with the analysis they were held on";
   EXPECT_TRUE(boxes.empty());
 }
 

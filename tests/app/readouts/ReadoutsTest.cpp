@@ -14,6 +14,7 @@
 #include <numbers>
 
 #include "app/InstrumentState.h"
+#include "app/TMainForm.h"
 #include "app/readouts/ReadoutWindow.h"
 #include "tests/support/ScriptedWaveIn.h"
 #include "tests/support/WindowTest.h"
@@ -78,11 +79,12 @@ TEST_F(ReadoutsTest, ShowTheNumbersOfTheBlocksMeasuredWhileOpen) {
   Blocks(4, 1000, 16384);
   ReadoutWindow* window = Open();
   ASSERT_TRUE(window);
-  EXPECT_EQ(Readouts.Result().blocks, 0) << "blocks before the window opened are not measured";
+  EXPECT_EQ(MainForm->Meter().Result().blocks, 0)
+      << "blocks before the window opened are not measured";
   // A buffer returned short, as a reset hands one back, holds stale memory.
   ASSERT_TRUE(sound.CompleteBuffer(std::vector<std::int16_t>(100, 32767)));
   HandleMessages();
-  EXPECT_EQ(Readouts.Result().blocks, 0) << "a short buffer is not measured";
+  EXPECT_EQ(MainForm->Meter().Result().blocks, 0) << "a short buffer is not measured";
   EXPECT_EQ(window->Value(ReadoutWindow::kFrequency)->text(), QStringLiteral("—"));
 
   Blocks(12, 1000, 16384);
@@ -128,7 +130,7 @@ TEST_F(ReadoutsTest, ShowTheNumbersOfTheBlocksMeasuredWhileOpen) {
 
   window->close();
   Blocks(3, 1000, 16384);
-  EXPECT_EQ(Readouts.Result().blocks, 0) << "nothing is measured while it is closed";
+  EXPECT_EQ(MainForm->Meter().Result().blocks, 0) << "nothing is measured while it is closed";
   EXPECT_EQ(Open(), window);
   EXPECT_EQ(window->Value(ReadoutWindow::kFrequency)->text(), QStringLiteral("—"))
       << "opened again, it shows nothing from before";
