@@ -116,7 +116,7 @@ void TMainForm::FormCreate(QObject* Sender) {
   canvas.Brush.Color = ScreenColor;
   canvas.Rectangle(0, 0, ScreenWidth, ScreenHeight);
   TrackBar1->setMaximum(GainSteps);
-  GainDivisor = GainTable[static_cast<std::size_t>(TrackBar1->value())];
+  GainDivisor = CurrentGain().Divisor();
   RequestedTimeBase = TrackBar2->value();
   TrackBar2Change(Sender);
 }

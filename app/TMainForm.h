@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 
+#include "app/Gain.h"
 #include "capture/Acquisition.h"
 #include "capture/HeldPeaks.h"
 #include "capture/PendingBlock.h"
@@ -79,6 +80,8 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   const HeldPeaks& Peaks() const { return heldPeaks_; }
   // The newest block handled, as the display's frame draws it.
   const PendingBlock& Pending() const { return pending_; }
+  // The gain TrackBar1 sets.
+  Gain CurrentGain() const { return Gain(TrackBar1->value()); }
 
   // The time base and trigger beyond the design's screen, and the samples
   // it shows (ScopeSettings.cpp, SampleSave.cpp).
@@ -125,8 +128,7 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // Turns screen-wide samples into the values the spectrum draws, in place:
   // spectrum values, or on the decibel scale values placed by their level.
   // False when there is no work array (its allocation failed).
-  bool MakeSpectrumFrame(std::span<std::int16_t> values, std::int32_t decibelMode,
-                         std::int32_t gainPosition);
+  bool MakeSpectrumFrame(std::span<std::int16_t> values, std::int32_t decibelMode, Gain gain);
   // Holds the spectrum of each screen-wide part of what the device delivered
   // since the last block, so a sound too short to reach the shown part, or
   // come between two blocks, is held too. Without the device's history, the
@@ -134,7 +136,7 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // drawn; the capture's other parts are turned into spectra in place, like
   // it, since nothing reads them after the measurement. False when there is
   // no work array.
-  bool HoldSpectrumPeaks(std::int32_t gainPosition);
+  bool HoldSpectrumPeaks(Gain gain);
 
   bool deviceReleased_ = false;
   SpectrumAnalyser analyser_;

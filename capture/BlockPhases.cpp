@@ -42,37 +42,37 @@ std::uint32_t SpectrumGain(std::int32_t decibelMode, std::uint32_t gainDivisor) 
 // The values that draw column levels on the scale in force. Before the
 // analyser's first update every column is silent.
 void ColumnValues(std::span<const double> levels, std::span<std::int16_t> values,
-                  std::int32_t decibelMode, std::int32_t gainPosition) {
+                  std::int32_t decibelMode, Gain gain) {
   if (levels.size() != values.size()) {
     // Silence: the zero row on either scale.
     std::fill(values.begin(), values.end(), std::int16_t{0});
   } else if (decibelMode == 1) {
-    DecibelFrameOfLevels(levels, DecibelDepth(gainPosition), SpectrumScale(ScreenHeight), values);
+    DecibelFrameOfLevels(levels, gain.DecibelDepth(), SpectrumScale(ScreenHeight), values);
   } else {
     LinearFrameOfLevels(levels, values);
   }
 }
 
-// What held peaks are taken at now: they start afresh when it changes.
-PeakHoldBasis PeakBasis() {
-  return {SpectrumMode, SampleRate, GainDivisor, DecibelMode, AppliedSource};
+// What held peaks are taken at: they start afresh when it changes.
+PeakHoldBasis PeakBasis(Gain gain) {
+  return {SpectrumMode, SampleRate, gain, DecibelMode, AppliedSource};
 }
 
 }  // namespace
 
 bool TMainForm::MakeSpectrumFrame(std::span<std::int16_t> values, std::int32_t decibelMode,
-                                  std::int32_t gainPosition) {
+                                  Gain gain) {
   if (!SpectrumWork) return false;
-  frameMaker_.Make(values, {SpectrumWork, 4 * Width() + 1}, decibelMode == 1,
-                   DecibelDepth(gainPosition), SpectrumScale(ScreenHeight));
+  frameMaker_.Make(values, {SpectrumWork, 4 * Width() + 1}, decibelMode == 1, gain.DecibelDepth(),
+                   SpectrumScale(ScreenHeight));
   return true;
 }
 
-bool TMainForm::HoldSpectrumPeaks(std::int32_t gainPosition) {
-  heldPeaks_.Keep(PeakBasis(), Width());
+bool TMainForm::HoldSpectrumPeaks(Gain gain) {
+  heldPeaks_.Keep(PeakBasis(gain), Width());
   bool worked = true;
   const auto hold = [&](std::span<std::int16_t> part) {
-    worked = worked && MakeSpectrumFrame(part, DecibelMode, gainPosition);
+    worked = worked && MakeSpectrumFrame(part, DecibelMode, gain);
     if (worked) heldPeaks_.Hold(part);
   };
   const SampleHistory* history = waveInHistory(WaveIn);
@@ -126,7 +126,7 @@ void TMainForm::AnalyseBlock() {
   if (const auto start = waveInHistoryIndex(WaveIn, WaveHeader)) block.end = *start + captured;
   block.columns = ScreenWidth;
   analyser_.Take({SampleRate, AppliedSource, WaveIn}, block);
-  ColumnValues(analyser_.ColumnLevels(), Shown(), DecibelMode, TrackBar1->value());
+  ColumnValues(analyser_.ColumnLevels(), Shown(), DecibelMode, CurrentGain());
 }
 
 bool TMainForm::RunBlockFunctions() {
@@ -137,7 +137,7 @@ bool TMainForm::RunBlockFunctions() {
     AnalyseBlock();
     // The analyser's columns are what is shown: they are held as they are.
     if (PeakHold == 1) {
-      heldPeaks_.Keep(PeakBasis(), Width());
+      heldPeaks_.Keep(PeakBasis(CurrentGain()), Width());
       heldPeaks_.Hold(Shown());
     }
     return true;
@@ -151,7 +151,7 @@ bool TMainForm::RunBlockFunctions() {
     heldPeaks_.Clear();
     return false;
   }
-  return HoldSpectrumPeaks(TrackBar1->value());
+  return HoldSpectrumPeaks(CurrentGain());
 }
 
 void TMainForm::KeepForDrawing(bool framed) {
@@ -162,8 +162,7 @@ void TMainForm::KeepForDrawing(bool framed) {
   pending_.spectrumMode = SpectrumMode;
   pending_.linesMode = LinesMode;
   pending_.decibelMode = DecibelMode;
-  pending_.gainDivisor = GainDivisor;
-  pending_.gainPosition = TrackBar1->value();
+  pending_.gain = CurrentGain();
 }
 
 void TMainForm::DrawBlock() {
@@ -171,23 +170,24 @@ void TMainForm::DrawBlock() {
   if (values.size() != Width()) return;
   TCanvas& canvas = Image1->Canvas();
   if (pending_.spectrumMode != 1 && scope_.InUse()) {
-    scope_.Draw(canvas, pending_.gainDivisor, OscilloscopeScale(ScreenHeight), pending_.linesMode);
+    scope_.Draw(canvas, pending_.gain.Divisor(), OscilloscopeScale(ScreenHeight),
+                pending_.linesMode);
     return;
   }
   ClearScreen(canvas);
   if (pending_.spectrumMode != 1) {
-    DrawTrace(canvas, values, pending_.gainDivisor, OscilloscopeScale(ScreenHeight),
+    DrawTrace(canvas, values, pending_.gain.Divisor(), OscilloscopeScale(ScreenHeight),
               pending_.linesMode);
     return;
   }
   // Without a work array the samples are not a spectrum: nothing is drawn.
-  if (!pending_.framed && !MakeSpectrumFrame(values, pending_.decibelMode, pending_.gainPosition)) {
+  if (!pending_.framed && !MakeSpectrumFrame(values, pending_.decibelMode, pending_.gain)) {
     return;
   }
   // The values are a spectrum now, should the same block be drawn again.
   pending_.framed = true;
   const float scale = SpectrumScale(ScreenHeight);
-  const std::uint32_t gain = SpectrumGain(pending_.decibelMode, pending_.gainDivisor);
+  const std::uint32_t gain = SpectrumGain(pending_.decibelMode, pending_.gain.Divisor());
   DrawTrace(canvas, values, gain, scale, pending_.linesMode);
   if (PeakHold == 1 && heldPeaks_.Values().size() == Width()) {
     DrawPeakDots(canvas, heldPeaks_.Values(), gain, scale, PeakHoldColor);

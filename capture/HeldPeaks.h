@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Gain.h"
+
 // What held spectrum peaks were taken at.
 struct PeakHoldBasis {
   std::int32_t spectrumMode = 0;
   std::uint32_t sampleRate = 0;
-  std::uint32_t gainDivisor = 0;
+  Gain gain;
   std::int32_t decibelMode = 0;
   std::string source;
   bool operator==(const PeakHoldBasis&) const = default;

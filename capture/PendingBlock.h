@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/Gain.h"
+
 struct PendingBlock {
   std::vector<std::int16_t> values;  // samples, or spectrum values once framed
   bool framed = false;
   std::int32_t spectrumMode = 0;
   std::int32_t linesMode = 1;
   std::int32_t decibelMode = 0;
-  std::uint32_t gainDivisor = 0;
-  std::int32_t gainPosition = 0;  // TrackBar1's
+  Gain gain;
 };

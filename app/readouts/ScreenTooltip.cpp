@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "analysis/Dbfs.h"
+#include "app/Gain.h"
 #include "app/InstrumentState.h"
 #include "app/readouts/InstrumentTexts.h"
 #include "capture/SpectrumAnalyser.h"
@@ -45,7 +46,7 @@ QString ScreenTooltip::TextAt(int column, int row) const {
   const float scale = SpectrumScale(ScreenHeight);
   if (DecibelMode == 1) {
     return frequency + QString::fromUtf8(texts.level) + space +
-           DbfsText(DecibelsAtRow(row, DecibelDepth(gain_->value()), scale));
+           DbfsText(DecibelsAtRow(row, Gain(gain_->value()).DecibelDepth(), scale));
   }
   // Magnitudes are never negative; the rows below zero read zero.
   const double magnitude = std::max(0.0, ValueAtRow(row, GainDivisor, scale));
