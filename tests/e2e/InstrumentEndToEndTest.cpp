@@ -13,7 +13,7 @@
 #include <iostream>
 #include <numbers>
 
-#include "app/ReadoutWindow.h"
+#include "app/readouts/ReadoutWindow.h"
 #include "display/PeakDots.h"
 #include "tests/e2e/LiveFixture.h"
 #include "tests/support/BlockWatch.h"
