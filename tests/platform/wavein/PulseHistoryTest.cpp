@@ -114,6 +114,8 @@ struct Hearing {
   std::vector<std::size_t> extra;   // and of runs the history has and the witness lacks
   bool stray = false;               // a sample neither, at strayAt of the history's sound
   std::size_t strayAt = 0;
+  std::size_t strayAtWitness = 0;    // where the witness's sound stood then
+  std::size_t ours = 0, theirs = 0;  // samples of sound in each
 };
 
 // The longest run one client may be sent and another not: PipeWire's
@@ -145,6 +147,8 @@ Hearing Heard(const std::vector<std::int16_t>& history, const std::vector<std::i
   const std::vector<std::int16_t> ours = Sound(history), theirs = Sound(witness);
   const Stretch located = Locate(ours, theirs);
   Hearing hearing;
+  hearing.ours = ours.size();
+  hearing.theirs = theirs.size();
   hearing.found = located.found;
   hearing.start = located.start;
   if (!located.found) return hearing;
@@ -164,6 +168,7 @@ Hearing Heard(const std::vector<std::int16_t>& history, const std::vector<std::i
     } else {
       hearing.stray = true;
       hearing.strayAt = i;
+      hearing.strayAtWitness = j;
       break;
     }
   }
@@ -313,8 +318,10 @@ class PulseHistoryTest : public testing::Test, protected ServerWaits {
 // that it does not send the other.
 void ExpectHeard(const Hearing& heard, std::size_t leastMatched, const PrivatePulse& server) {
   EXPECT_TRUE(heard.found) << "the history's sound, in the witness's recording";
-  EXPECT_FALSE(heard.stray) << "sample " << heard.strayAt << " of the history's sound is not the "
-                            << "witness's in its place";
+  EXPECT_FALSE(heard.stray) << "sample " << heard.strayAt << " of the history's " << heard.ours
+                            << " of sound is not the witness's in its place, nor do they agree "
+                            << "again within " << kLongestDrop << " samples; the witness stood at "
+                            << heard.strayAtWitness << " of " << heard.theirs;
   EXPECT_GE(heard.matched, leastMatched);
   if (server.Name() == "pulseaudio") {
     EXPECT_TRUE(heard.missed.empty() && heard.extra.empty())
