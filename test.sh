@@ -17,7 +17,7 @@ cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 echo "== format and shell scripts"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-shellcheck -x scripts/*.sh tests/app/*.sh tests/packaging/*.sh run.sh test.sh .ci/run
+shellcheck -x scripts/*.sh tests/*.sh tests/app/*.sh tests/packaging/*.sh run.sh test.sh .ci/run
 
 echo "== build (warnings as errors)"
 cmake -S . -B build "${cache[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVISK_WERROR=ON >/dev/null

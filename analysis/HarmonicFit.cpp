@@ -10,7 +10,7 @@
 #include <limits>
 #include <numbers>
 
-#include "analysis/Rotation.h"
+#include "analysis/fft/Rotation.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // At most this many harmonics, the fundamental included: what a square wave
 // holds beyond the 16th carries 2.5 % of its power; what a block holds of

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 struct BlockMeasurement {
   std::int16_t minimum = 0;  // smallest sample

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/Complex.h"
 #include "analysis/HarmonicFit.h"
+#include "analysis/fft/Complex.h"
 
 // Whether the wave fitted with its harmonics (`wave`, of a block of n
 // samples whose strongest sinusoid is `sine`) is the block's own: the

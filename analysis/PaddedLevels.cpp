@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "analysis/BinLevels.h"
-#include "analysis/ZeroPad.h"
+#include "analysis/fft/ZeroPad.h"
 
 void PaddedLevels(std::span<const std::int16_t> block, LongTransform& transform,
                   std::span<double> levels) {

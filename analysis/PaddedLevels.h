@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/LongTransform.h"
+#include "analysis/fft/LongTransform.h"
 
 // levels[k] for k = 0 ... levels.size() - 1 (at most transform.Length() / 2
 // + 1): BinLevels of the transform of `block` followed by zeros, through

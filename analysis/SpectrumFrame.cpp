@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/ExtendedTruncate.h"
-#include "analysis/FFT.h"
-#include "analysis/TrimmedFFT.h"
-#include "analysis/ZeroPad.h"
+#include "analysis/fft/ExtendedTruncate.h"
+#include "analysis/fft/FFT.h"
+#include "analysis/fft/TrimmedFFT.h"
+#include "analysis/fft/ZeroPad.h"
 
 void SpectrumValues(const Complex* bins, std::span<std::int16_t> values) {
   const auto width = static_cast<std::int32_t>(values.size());

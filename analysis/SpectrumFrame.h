@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // block: the W captured samples, W a power of two (the screen width). They
 // are all read first, then block[k] is overwritten with v_k, the magnitude of

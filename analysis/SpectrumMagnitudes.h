@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // magnitudes[k] becomes |X_k| / W for k = 0 ... W - 1, X being the 4W-point
 // zero-padded transform of the W samples of block: the arithmetic of

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "analysis/FFT.h"
-#include "analysis/Rotation.h"
-#include "analysis/ZeroPad.h"
+#include "analysis/fft/FFT.h"
+#include "analysis/fft/Rotation.h"
+#include "analysis/fft/ZeroPad.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/Complex.h"
 #include "analysis/HarmonicFit.h"
+#include "analysis/fft/Complex.h"
 
 // block: an even number of samples, at least 16, a power of two.
 // work: 4 * block.size() + 1 elements, addressed from 1 like FFT's array;

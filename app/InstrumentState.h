@@ -7,10 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "analysis/Complex.h"
-#include "analysis/ReadoutAccumulator.h"
+#include "analysis/fft/Complex.h"
 #include "platform/wavein/GlobalMemory.h"
 #include "platform/wavein/WaveInTypes.h"
 #include "platform/wavein/WindowHandle.h"
@@ -20,30 +18,6 @@
 extern const std::array<std::uint32_t, 21> GainTable;
 // Samples per second of each time-base step, indexed by TrackBar2's position.
 extern const std::array<std::uint32_t, 7> RateTable;
-
-// What held spectrum peaks were taken at: they are let go when any of it
-// changes, since they would no longer be comparable with the trace.
-struct PeakHoldBasis {
-  std::int32_t spectrumMode = 0;
-  std::uint32_t sampleRate = 0;
-  std::uint32_t gainDivisor = 0;
-  std::int32_t decibelMode = 0;
-  std::string source;
-  bool operator==(const PeakHoldBasis&) const = default;
-};
-
-// The newest block handled, kept for the display's frame, by which time the
-// device has its buffer back: the samples to show and the settings they were
-// handled under.
-struct PendingBlock {
-  std::vector<std::int16_t> values;  // samples, or spectrum values once framed
-  bool framed = false;
-  std::int32_t spectrumMode = 0;
-  std::int32_t linesMode = 1;
-  std::int32_t decibelMode = 0;
-  std::uint32_t gainDivisor = 0;
-  std::int32_t gainPosition = 0;  // TrackBar1's
-};
 
 // The variables, once: type, name, value at program start, and what it is.
 // Declarations, definitions and the reset are all made from this list, so a
@@ -86,15 +60,7 @@ struct PendingBlock {
   X(WAVEHDR*, WaveHeader, nullptr)        /* its locked address, or null */                   \
   X(MMRESULT, QueueResult, 0)             /* result of the latest queueing; 0 = queued */     \
   X(std::int16_t*, BlockSamples, nullptr) /* the block being shown */                         \
-  X(Complex*, SpectrumWork, nullptr)      /* 4 * ScreenWidth + 1 elements, or null */         \
-  /* What the functions keep between blocks, and their working memory, sized when first       \
-     needed and not per block. */                                                             \
-  X(ReadoutAccumulator, Readouts, {}) /* the blocks measured since the last readout */        \
-  X(std::vector<Complex>, MeasureWork, {})                                                    \
-  X(std::vector<std::int16_t>, HeldPeaks, {}) /* per column; empty: nothing held yet */       \
-  X(PeakHoldBasis, HeldPeaksBasis, {})                                                        \
-  X(std::vector<long double>, SpectrumLevels, {}) /* unrounded, for the decibel scale */      \
-  X(PendingBlock, Pending, {}) /* the newest block, until the display's frame draws it */
+  X(Complex*, SpectrumWork, nullptr)      /* 4 * ScreenWidth + 1 elements, or null */
 
 #define TARVISK_DECLARE_VARIABLE(type, name, start) extern type name;
 TARVISK_INSTRUMENT_VARIABLES(TARVISK_DECLARE_VARIABLE)

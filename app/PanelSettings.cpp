@@ -7,9 +7,7 @@
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
 
-void TMainForm::TrackBar1Change(QObject*) {
-  GainDivisor = GainTable[static_cast<std::size_t>(TrackBar1->value())];
-}
+void TMainForm::TrackBar1Change(QObject*) { GainDivisor = CurrentGain().Divisor(); }
 
 void TMainForm::TrackBar2Change(QObject*) {
   RequestedTimeBase = TrackBar2->value();
@@ -19,7 +17,7 @@ void TMainForm::TrackBar2Change(QObject*) {
 
 void TMainForm::ChooseAnalysis(const SpectrumSettings& settings) {
   analyser_.Choose(settings);
-  HeldPeaks.clear();
+  heldPeaks_.Clear();
   TrackBar2Change(this);
 }
 

@@ -35,7 +35,7 @@ void TMainForm::SaveSamples() {
   // so the file holds what the screen shows now.
   Image1->Picture();
   const std::span<const std::int16_t> samples = scope_.Picture();
-  const bool spectrum = Pending.spectrumMode == 1;
+  const bool spectrum = pending_.spectrumMode == 1;
   const QString name =
       spectrum ? QStringLiteral("OscilloSpectrum.csv") : QStringLiteral("OscilloSamples.wav");
   std::string file;

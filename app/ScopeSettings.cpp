@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/InstrumentMenu.h"
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
+#include "app/menus/InstrumentMenu.h"
 #include "display/Row.h"
 #include "display/ScreenPoint.h"
 

@@ -7,10 +7,10 @@
 
 #include "app/AxisRuler.h"
 #include "app/HeldKeys.h"
-#include "app/InstrumentMenu.h"
 #include "app/InstrumentState.h"
-#include "app/ScreenTooltip.h"
-#include "app/SourceMenu.h"
+#include "app/menus/InstrumentMenu.h"
+#include "app/menus/SourceMenu.h"
+#include "app/readouts/ScreenTooltip.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FixedSize.h"
 
@@ -116,7 +116,7 @@ void TMainForm::FormCreate(QObject* Sender) {
   canvas.Brush.Color = ScreenColor;
   canvas.Rectangle(0, 0, ScreenWidth, ScreenHeight);
   TrackBar1->setMaximum(GainSteps);
-  GainDivisor = GainTable[static_cast<std::size_t>(TrackBar1->value())];
+  GainDivisor = CurrentGain().Divisor();
   RequestedTimeBase = TrackBar2->value();
   TrackBar2Change(Sender);
 }

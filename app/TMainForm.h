@@ -1,19 +1,29 @@
-// The main window: the whole front panel of the instrument. It holds only
-// its controls, their handlers and the operations of the capture cycle; the
-// instrument's state is program-wide (InstrumentState.h).
+// The main window: the whole front panel of the instrument. It holds its
+// controls, their handlers and the operations of the capture cycle; the
+// instrument's state is program-wide (InstrumentState.h), and what the
+// functions keep beyond it lives in the objects the window owns (the
+// analyser, the acquisition, the readouts' meter, the held peaks, the block
+// waiting for its frame).
 //
 // Who does what: TMainForm.cpp builds the window, binds the controls and
 // keys to their handlers and routes messages; PanelSettings.cpp,
-// PanelCommands.cpp, ScreenExport.cpp, SourceMenu.cpp and InstrumentMenu.cpp
-// hold the handlers, PanelHelp.cpp the answer to F1; capture/ holds the
-// device's open, release and the capture cycle. Calls go one way, from the
-// binding to the handlers to the device.
+// PanelCommands.cpp, ScreenExport.cpp, menus/SourceMenu.cpp and
+// menus/InstrumentMenu.cpp hold the handlers, help/PanelHelp.cpp the answer
+// to F1; capture/ holds the device's open, release and the capture cycle.
+// Calls go one way, from the binding to the handlers to the device.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
+#include "app/Gain.h"
 #include "capture/Acquisition.h"
+#include "capture/HeldPeaks.h"
+#include "capture/PendingBlock.h"
+#include "capture/ReadoutMeter.h"
 #include "capture/SpectrumAnalyser.h"
+#include "capture/SpectrumFrameMaker.h"
 #include "capture/UnseenParts.h"
 #include "platform/widgets/Form.h"
 #include "ui_TMainForm.h"
@@ -63,6 +73,15 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // New settings for the analyser: it starts afresh, held peaks go, and the
   // ruler follows the axis at once.
   void ChooseAnalysis(const SpectrumSettings& settings);
+  // What the readouts are made of: the blocks measured while they are up.
+  const ReadoutMeter& Meter() const { return meter_; }
+  // Peak hold's peaks; clearing them starts the hold afresh at the next block.
+  HeldPeaks& Peaks() { return heldPeaks_; }
+  const HeldPeaks& Peaks() const { return heldPeaks_; }
+  // The newest block handled, as the display's frame draws it.
+  const PendingBlock& Pending() const { return pending_; }
+  // The gain TrackBar1 sets.
+  Gain CurrentGain() const { return Gain(TrackBar1->value()); }
 
   // The time base and trigger beyond the design's screen, and the samples
   // it shows (ScopeSettings.cpp, SampleSave.cpp).
@@ -106,10 +125,26 @@ class TMainForm : public TForm, public Ui::TMainFormLayout {
   // A middle click on the screen sets the trigger level at its row: true
   // when `event` was one.
   bool SetTriggerLevelAt(QEvent* event);
+  // Turns screen-wide samples into the values the spectrum draws, in place:
+  // spectrum values, or on the decibel scale values placed by their level.
+  // False when there is no work array (its allocation failed).
+  bool MakeSpectrumFrame(std::span<std::int16_t> values, std::int32_t decibelMode, Gain gain);
+  // Holds the spectrum of each screen-wide part of what the device delivered
+  // since the last block, so a sound too short to reach the shown part, or
+  // come between two blocks, is held too. Without the device's history, the
+  // parts of the capture. The shown part comes last and stays the frame
+  // drawn; the capture's other parts are turned into spectra in place, like
+  // it, since nothing reads them after the measurement. False when there is
+  // no work array.
+  bool HoldSpectrumPeaks(Gain gain);
 
   bool deviceReleased_ = false;
   SpectrumAnalyser analyser_;
+  ReadoutMeter meter_;
+  HeldPeaks heldPeaks_;
   UnseenParts unseenForPeaks_;  // what peak hold has not yet read of the history
+  SpectrumFrameMaker frameMaker_;
+  PendingBlock pending_;  // the newest block, until the display's frame draws it
   std::unique_ptr<AxisRuler> axisRuler_;
   HelpWindow* help_ = nullptr;         // made at the first request for help
   ReadoutWindow* readouts_ = nullptr;  // made when first shown

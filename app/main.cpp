@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "app/CommandLine.h"
-#include "app/DisplayCheck.h"
 #include "app/TMainForm.h"
+#include "app/startup/CommandLine.h"
+#include "app/startup/DisplayCheck.h"
 #include "platform/wavein/PulseWaveIn.h"
 #include "platform/wavein/WaveIn.h"
 #include "platform/widgets/Application.h"

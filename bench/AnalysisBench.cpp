@@ -16,11 +16,11 @@
 #include <span>
 #include <vector>
 
-#include "analysis/FFT.h"
 #include "analysis/SpectrumFrame.h"
-#include "analysis/TrimmedFFT.h"
-#include "analysis/TrimmedFFTPaths.h"
-#include "analysis/ZeroPad.h"
+#include "analysis/fft/FFT.h"
+#include "analysis/fft/TrimmedFFT.h"
+#include "analysis/fft/TrimmedFFTPaths.h"
+#include "analysis/fft/ZeroPad.h"
 
 namespace {
 

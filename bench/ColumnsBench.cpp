@@ -13,9 +13,9 @@
 
 #include "analysis/BinLevels.h"
 #include "analysis/BinPowers.h"
-#include "analysis/LongTransform.h"
 #include "analysis/SpectrumAverage.h"
 #include "analysis/SpectrumWindow.h"
+#include "analysis/fft/LongTransform.h"
 #include "bench/BenchSupport.h"
 #include "display/Decibels.h"
 #include "display/LinearLevels.h"

@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <span>
 
-#include "analysis/Measurements.h"
-#include "analysis/PeakHold.h"
-#include "analysis/SpectrumFrame.h"
-#include "analysis/SpectrumMagnitudes.h"
 #include "analysis/Trigger.h"
 #include "app/InstrumentState.h"
 #include "app/TMainForm.h"
@@ -38,23 +34,6 @@ std::span<const std::int16_t> Capture() {
 
 std::span<std::int16_t> Shown() { return {BlockSamples, Width()}; }
 
-// Turns the shown samples into the values the spectrum draws, in place:
-// spectrum values, or on the decibel scale values placed by their level.
-// False when there is no work array (its allocation failed).
-bool MakeSpectrumFrame(std::span<std::int16_t> values, std::int32_t decibelMode,
-                       std::int32_t gainPosition) {
-  if (!SpectrumWork) return false;
-  const std::span<Complex> work(SpectrumWork, 4 * Width() + 1);
-  if (decibelMode == 1) {
-    SpectrumLevels.resize(Width());
-    SpectrumMagnitudes(values, work, SpectrumLevels);
-    DecibelFrame(SpectrumLevels, DecibelDepth(gainPosition), SpectrumScale(ScreenHeight), values);
-  } else {
-    SpectrumPhase(values, work);
-  }
-  return true;
-}
-
 // The gain the spectrum's values are drawn with.
 std::uint32_t SpectrumGain(std::int32_t decibelMode, std::uint32_t gainDivisor) {
   return decibelMode == 1 ? kDecibelGainDivisor : gainDivisor;
@@ -63,51 +42,43 @@ std::uint32_t SpectrumGain(std::int32_t decibelMode, std::uint32_t gainDivisor) 
 // The values that draw column levels on the scale in force. Before the
 // analyser's first update every column is silent.
 void ColumnValues(std::span<const double> levels, std::span<std::int16_t> values,
-                  std::int32_t decibelMode, std::int32_t gainPosition) {
+                  std::int32_t decibelMode, Gain gain) {
   if (levels.size() != values.size()) {
     // Silence: the zero row on either scale.
     std::fill(values.begin(), values.end(), std::int16_t{0});
   } else if (decibelMode == 1) {
-    DecibelFrameOfLevels(levels, DecibelDepth(gainPosition), SpectrumScale(ScreenHeight), values);
+    DecibelFrameOfLevels(levels, gain.DecibelDepth(), SpectrumScale(ScreenHeight), values);
   } else {
     LinearFrameOfLevels(levels, values);
   }
 }
 
-void Measure() {
-  const std::span<const std::int16_t> capture = Capture();
-  MeasureWork.resize(4 * capture.size() + 1);
-  Readouts.Add(MeasureBlock(capture, SampleRate, MeasureWork));
+// What held peaks are taken at: they start afresh when it changes.
+PeakHoldBasis PeakBasis(Gain gain) {
+  return {SpectrumMode, SampleRate, gain, DecibelMode, AppliedSource};
 }
 
-// The held peaks start afresh when what they were taken at has changed.
-void KeepPeakBasis() {
-  const PeakHoldBasis basis{SpectrumMode, SampleRate, GainDivisor, DecibelMode, AppliedSource};
-  if (HeldPeaks.size() != Width() || basis != HeldPeaksBasis) {
-    HeldPeaks.resize(Width());
-    ClearPeaks(HeldPeaks);
-    HeldPeaksBasis = basis;
-  }
+}  // namespace
+
+bool TMainForm::MakeSpectrumFrame(std::span<std::int16_t> values, std::int32_t decibelMode,
+                                  Gain gain) {
+  if (!SpectrumWork) return false;
+  frameMaker_.Make(values, {SpectrumWork, 4 * Width() + 1}, decibelMode == 1, gain.DecibelDepth(),
+                   SpectrumScale(ScreenHeight));
+  return true;
 }
 
-// Holds the spectrum of each screen-wide part of what the device delivered
-// since the last block, so a sound too short to reach the shown part, or
-// come between two blocks, is held too. Without the device's history, the
-// parts of the capture. The shown part comes last and stays the frame
-// drawn; the capture's other parts are turned into spectra in place, like
-// it, since nothing reads them after the measurement. False when there is
-// no work array.
-bool HoldSpectrumPeaks(std::int32_t gainPosition, UnseenParts& unseen) {
-  KeepPeakBasis();
+bool TMainForm::HoldSpectrumPeaks(Gain gain) {
+  heldPeaks_.Keep(PeakBasis(gain), Width());
   bool worked = true;
   const auto hold = [&](std::span<std::int16_t> part) {
-    worked = worked && MakeSpectrumFrame(part, DecibelMode, gainPosition);
-    if (worked) HoldPeaks(HeldPeaks, part);
+    worked = worked && MakeSpectrumFrame(part, DecibelMode, gain);
+    if (worked) heldPeaks_.Hold(part);
   };
   const SampleHistory* history = waveInHistory(WaveIn);
   const auto start = waveInHistoryIndex(WaveIn, WaveHeader);
   if (!history || !start ||
-      !unseen.ForEachPart(*history, *start, *start + Capture().size(), Width(), hold)) {
+      !unseenForPeaks_.ForEachPart(*history, *start, *start + Capture().size(), Width(), hold)) {
     // In spectrum mode the shown part is the newest, so the parts before it
     // fill the rest of the capture.
     const std::span<std::int16_t> before(SampleData,
@@ -119,8 +90,6 @@ bool HoldSpectrumPeaks(std::int32_t gainPosition, UnseenParts& unseen) {
   hold(Shown());
   return worked;
 }
-
-}  // namespace
 
 bool TMainForm::ChooseShownSamples() {
   BlockSamples = SampleData;
@@ -157,19 +126,19 @@ void TMainForm::AnalyseBlock() {
   if (const auto start = waveInHistoryIndex(WaveIn, WaveHeader)) block.end = *start + captured;
   block.columns = ScreenWidth;
   analyser_.Take({SampleRate, AppliedSource, WaveIn}, block);
-  ColumnValues(analyser_.ColumnLevels(), Shown(), DecibelMode, TrackBar1->value());
+  ColumnValues(analyser_.ColumnLevels(), Shown(), DecibelMode, CurrentGain());
 }
 
 bool TMainForm::RunBlockFunctions() {
   // Measured before the spectrum phase writes over the samples.
-  if (Measuring == 1) Measure();
+  if (Measuring == 1) meter_.Measure(Capture(), SampleRate);
   if (AnalyserShows()) {
     unseenForPeaks_.Forget();
     AnalyseBlock();
     // The analyser's columns are what is shown: they are held as they are.
     if (PeakHold == 1) {
-      KeepPeakBasis();
-      HoldPeaks(HeldPeaks, Shown());
+      heldPeaks_.Keep(PeakBasis(CurrentGain()), Width());
+      heldPeaks_.Hold(Shown());
     }
     return true;
   }
@@ -179,48 +148,48 @@ bool TMainForm::RunBlockFunctions() {
   if (PeakHold != 1) return false;
   if (SpectrumMode != 1) {
     // The mode changed: the held peaks go (clear keeps the memory).
-    HeldPeaks.clear();
+    heldPeaks_.Clear();
     return false;
   }
-  return HoldSpectrumPeaks(TrackBar1->value(), unseenForPeaks_);
+  return HoldSpectrumPeaks(CurrentGain());
 }
 
 void TMainForm::KeepForDrawing(bool framed) {
   // The settings in force now go with the block: a change after it shows
   // from the next block, as when every block was drawn at once.
-  Pending.values.assign(BlockSamples, BlockSamples + Width());
-  Pending.framed = framed;
-  Pending.spectrumMode = SpectrumMode;
-  Pending.linesMode = LinesMode;
-  Pending.decibelMode = DecibelMode;
-  Pending.gainDivisor = GainDivisor;
-  Pending.gainPosition = TrackBar1->value();
+  pending_.values.assign(BlockSamples, BlockSamples + Width());
+  pending_.framed = framed;
+  pending_.spectrumMode = SpectrumMode;
+  pending_.linesMode = LinesMode;
+  pending_.decibelMode = DecibelMode;
+  pending_.gain = CurrentGain();
 }
 
 void TMainForm::DrawBlock() {
-  const std::span<std::int16_t> values(Pending.values);
+  const std::span<std::int16_t> values(pending_.values);
   if (values.size() != Width()) return;
   TCanvas& canvas = Image1->Canvas();
-  if (Pending.spectrumMode != 1 && scope_.InUse()) {
-    scope_.Draw(canvas, Pending.gainDivisor, OscilloscopeScale(ScreenHeight), Pending.linesMode);
+  if (pending_.spectrumMode != 1 && scope_.InUse()) {
+    scope_.Draw(canvas, pending_.gain.Divisor(), OscilloscopeScale(ScreenHeight),
+                pending_.linesMode);
     return;
   }
   ClearScreen(canvas);
-  if (Pending.spectrumMode != 1) {
-    DrawTrace(canvas, values, Pending.gainDivisor, OscilloscopeScale(ScreenHeight),
-              Pending.linesMode);
+  if (pending_.spectrumMode != 1) {
+    DrawTrace(canvas, values, pending_.gain.Divisor(), OscilloscopeScale(ScreenHeight),
+              pending_.linesMode);
     return;
   }
   // Without a work array the samples are not a spectrum: nothing is drawn.
-  if (!Pending.framed && !MakeSpectrumFrame(values, Pending.decibelMode, Pending.gainPosition)) {
+  if (!pending_.framed && !MakeSpectrumFrame(values, pending_.decibelMode, pending_.gain)) {
     return;
   }
   // The values are a spectrum now, should the same block be drawn again.
-  Pending.framed = true;
+  pending_.framed = true;
   const float scale = SpectrumScale(ScreenHeight);
-  const std::uint32_t gain = SpectrumGain(Pending.decibelMode, Pending.gainDivisor);
-  DrawTrace(canvas, values, gain, scale, Pending.linesMode);
-  if (PeakHold == 1 && HeldPeaks.size() == Width()) {
-    DrawPeakDots(canvas, HeldPeaks, gain, scale, PeakHoldColor);
+  const std::uint32_t gain = SpectrumGain(pending_.decibelMode, pending_.gain.Divisor());
+  DrawTrace(canvas, values, gain, scale, pending_.linesMode);
+  if (PeakHold == 1 && heldPeaks_.Values().size() == Width()) {
+    DrawPeakDots(canvas, heldPeaks_.Values(), gain, scale, PeakHoldColor);
   }
 }

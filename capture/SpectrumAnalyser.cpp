@@ -5,7 +5,7 @@
 
 #include "analysis/BinPowers.h"
 #include "analysis/SpectrumWindow.h"
-#include "analysis/ZeroPad.h"
+#include "analysis/fft/ZeroPad.h"
 #include "platform/wavein/SampleHistory.h"
 
 void SpectrumAnalyser::Choose(const SpectrumSettings& settings) {

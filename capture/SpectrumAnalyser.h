@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/LongTransform.h"
 #include "analysis/SpectrumAverage.h"
+#include "analysis/fft/LongTransform.h"
 #include "capture/SpectrumSettings.h"
 #include "display/axes/ColumnMap.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "analysis/Complex.h"
+#include "analysis/fft/Complex.h"
 
 // An array of `count` uninitialised elements, or null when memory is short.
 Complex* AllocateSpectrumWork(std::size_t count);

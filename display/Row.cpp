@@ -3,7 +3,7 @@
 // gain at scale 88.5 lands just below 59 and so in row 58.
 #include "display/Row.h"
 
-#include "analysis/ExtendedTruncate.h"
+#include "analysis/fft/ExtendedTruncate.h"
 
 std::int32_t RowOf(std::int16_t value, std::uint32_t gainDivisor, float scale) {
   const long double q = static_cast<long double>(value) / static_cast<long double>(gainDivisor);

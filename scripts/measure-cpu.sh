@@ -24,7 +24,7 @@
 #
 #   scripts/measure-cpu.sh [--alone] [--versus path/to/other/ombrel] [path/to/ombrel] [path/to/bench_qt_floor] [seconds] [runs] [shots] [modes]
 #
-# Defaults: build/app/ombrel, build/bench/bench_qt_floor, 20 seconds,
+# Defaults: build/app/ombrel, build/bench/live/bench_qt_floor, 20 seconds,
 # 3 runs, the modes "oscilloscope spectrum", and screenshots of the first run of each mode in
 # build/measure-cpu/. Everything it starts is stopped by process id on exit.
 set -euo pipefail
@@ -44,7 +44,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 binary="$(realpath "${1:-build/app/ombrel}")"
-floor="$(realpath "${2:-build/bench/bench_qt_floor}")"
+floor="$(realpath "${2:-build/bench/live/bench_qt_floor}")"
 seconds="${3:-20}"
 runs="${4:-3}"
 shots="${5:-build/measure-cpu}"

@@ -28,8 +28,8 @@
 #include <span>
 #include <vector>
 
-#include "analysis/LongTransform.h"
 #include "analysis/distortion/DistortionReadout.h"
+#include "analysis/fft/LongTransform.h"
 
 class DistortionMeter {
  public:

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "analysis/BinLevels.h"
-#include "analysis/LongTransform.h"
 #include "analysis/SpectrumWindow.h"
+#include "analysis/fft/LongTransform.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/ExtendedTruncate.h"
 #include "analysis/SpectrumFrame.h"
+#include "analysis/fft/ExtendedTruncate.h"
 
 namespace {
 

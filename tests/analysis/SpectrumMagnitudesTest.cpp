@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "analysis/ExtendedTruncate.h"
 #include "analysis/SpectrumFrame.h"
 #include "analysis/SpectrumMagnitudes.h"
+#include "analysis/fft/ExtendedTruncate.h"
 
 namespace {
 

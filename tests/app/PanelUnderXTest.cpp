@@ -95,7 +95,12 @@ TEST_F(PanelUnderXTest, TrackBarsPageOnceTowardPressesAcrossTheirWidth) {
   ASSERT_TRUE(Shows(kTimeBase, focused0));
   Click(ThumbBetween(kTimeBase, focused0, timeBase1));
   Type("Right");
-  EXPECT_TRUE(Shows(kCaptions, captions1)) << "a press on the thumb moved it";
+  const auto step = [&] {
+    const QImage now = Screenshot().copy(kCaptions);
+    return now == captions0 ? "0" : now == captions1 ? "1" : now == captions6 ? "6" : "another";
+  };
+  EXPECT_TRUE(Shows(kCaptions, captions1))
+      << "a press on the thumb, then Right: the captions show step " << step();
 }
 
 TEST_F(PanelUnderXTest, CtrlQSwitchesOffWithExitCodeZero) {

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "analysis/BinPowers.h"
-#include "analysis/LongTransform.h"
 #include "analysis/SpectrumWindow.h"
+#include "analysis/fft/LongTransform.h"
 #include "display/Decibels.h"
 #include "display/LinearLevels.h"
 #include "display/Row.h"
@@ -382,12 +382,13 @@ TEST_F(AnalyserTest, PeakHoldHoldsTheShownColumns) {
   for (const auto& tones : sequence) {
     for (int b = 0; b < 6; ++b) {
       Play(1, tones);
-      for (int c = 0; c < kColumns; ++c) highest[c] = std::max(highest[c], Pending.values[c]);
+      for (int c = 0; c < kColumns; ++c)
+        highest[c] = std::max(highest[c], MainForm->Pending().values[c]);
     }
   }
-  EXPECT_EQ(HeldPeaks, highest);
+  EXPECT_EQ(MainForm->Peaks().Values(), highest);
   MainForm->ChooseAnalysis({2, 1, 1, 2});
-  EXPECT_TRUE(HeldPeaks.empty());
+  EXPECT_TRUE(MainForm->Peaks().Values().empty());
 }
 
 // The ruler: the design's on the linear axes, with twice the captions on

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <random>
 
-#include "app/InstrumentMenu.h"
+#include "app/menus/InstrumentMenu.h"
 #include "display/Row.h"
 #include "display/SpanCaptions.h"
 #include "display/SpanRenderer.h"

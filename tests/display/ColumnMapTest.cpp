@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "analysis/BinLevels.h"
-#include "analysis/LongTransform.h"
 #include "analysis/SpectrumWindow.h"
+#include "analysis/fft/LongTransform.h"
 #include "display/ScreenPoint.h"
 #include "display/axes/ColumnMap.h"
 #include "display/axes/SpectrumAxis.h"

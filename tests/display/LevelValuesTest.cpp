@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "analysis/BinLevels.h"
-#include "analysis/Complex.h"
-#include "analysis/LongTransform.h"
 #include "analysis/SpectrumFrame.h"
 #include "analysis/SpectrumMagnitudes.h"
+#include "analysis/fft/Complex.h"
+#include "analysis/fft/LongTransform.h"
 #include "display/Decibels.h"
 #include "display/LinearLevels.h"
 #include "display/Row.h"

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <random>
 
-#include "app/ReadoutWindow.h"
+#include "app/readouts/ReadoutWindow.h"
 #include "tests/e2e/LiveFixture.h"
 #include "tests/support/DistortionRows.h"
 #include "tests/support/EventLoop.h"

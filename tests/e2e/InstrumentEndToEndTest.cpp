@@ -13,7 +13,7 @@
 #include <iostream>
 #include <numbers>
 
-#include "app/ReadoutWindow.h"
+#include "app/readouts/ReadoutWindow.h"
 #include "display/PeakDots.h"
 #include "tests/e2e/LiveFixture.h"
 #include "tests/support/BlockWatch.h"
@@ -132,7 +132,7 @@ TEST_F(InstrumentEndToEndTest, SilenceRunsFreeAndEveryRateTriggers) {
   ASSERT_TRUE(ChooseInScreenMenu(kTrigger));
   MainForm->TrackBar1->setValue(1);
   PressStartStop();
-  EXPECT_TRUE(WaitForBlocks(20, 20s)) << "the screen goes on without a trigger";
+  ASSERT_TRUE(WaitForBlocks(20, 20s)) << "the screen goes on without a trigger";
   const auto trace = TraceInside(MainForm->Image1->Picture());
   for (int x = 1; x < 254; ++x) {
     EXPECT_EQ(trace[static_cast<std::size_t>(x)], std::vector<int>{88}) << "column " << x;

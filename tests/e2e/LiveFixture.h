@@ -14,15 +14,21 @@
 #include "tests/e2e/ScreenReading.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/WindowTest.h"
 
-class LiveFixture : public WindowTest {
+class LiveFixture : public WindowTest, protected ServerWaits {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.Ready()) << server.Error();
     WindowTest::SetUp();
     MainForm->show();
   }
+  void TearDown() override {
+    ServerDied();
+    WindowTest::TearDown();
+  }
+  PrivatePulse* WatchedServer() override { return &server; }
 
   WaveInService* Service() override { return &service; }
 

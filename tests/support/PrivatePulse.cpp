@@ -6,7 +6,9 @@
 // and XDG_RUNTIME_DIR (for its socket), -n so it loads no default script
 // but ours, --exit-idle-time=-1 so it stays up between clients, and
 // --use-pid-file=no, --no-cpu-limit, --realtime=no so that nothing of the
-// machine's session or a slow sanitizer build trips it. Clients then only
+// machine's session or a slow sanitizer build trips it. --high-priority
+// keeps the nice level it is started at (AboveOrdinaryPrograms), where
+// without it pulseaudio would go back to the ordinary one. Clients then only
 // need PULSE_SERVER pointing at its socket.
 #include "tests/support/PrivatePulse.h"
 
@@ -62,6 +64,18 @@ std::vector<std::string> Player(int rateHz, int latencyMs, const std::string& si
                                      "--client-name=tarvisk-tone"};
   if (!sink.empty()) player.push_back("--device=" + sink);
   return player;
+}
+
+// A desktop runs its sound server above ordinary programs (PulseAudio at
+// nice -11, PipeWire's threads realtime), and a sound card's input is not
+// held up by a busy machine. The private server's daemons and the tones,
+// which stand in for both, are started at nice -11 too, where that is
+// allowed (else nice says so in the log and runs them as they are): on
+// this machine, loaded, an ordinary process sleeps up to seconds longer
+// than it asked, and a server held up so long is taken for a lost one.
+std::vector<std::string> AboveOrdinaryPrograms(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {"nice", "-n", "-11"});
+  return argv;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -126,14 +140,14 @@ bool PrivatePulse::StartPulseAudio(Deadline deadline) {
   const auto answers = [&] { return Answers(); };
   return StartDaemon({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "-F",
                       TARVISK_PRIVATE_PULSE_SCRIPT, "--use-pid-file=no", "--no-cpu-limit=yes",
-                      "--realtime=no", "--high-priority=no", "--log-target=stderr"}) &&
+                      "--realtime=no", "--high-priority=yes", "--log-target=stderr"}) &&
          WaitFor("pulseaudio to answer", answers, deadline);
 }
 
 bool PrivatePulse::StartDaemon(std::vector<std::string> argv) {
   Daemon daemon{argv.front()};
-  daemon.pid =
-      Spawn(std::move(argv), daemonEnvironment_, -1, -1, dir_ + "/" + daemon.name + ".log");
+  daemon.pid = Spawn(AboveOrdinaryPrograms(std::move(argv)), daemonEnvironment_, -1, -1,
+                     dir_ + "/" + daemon.name + ".log");
   if (daemon.pid < 0) {
     error_ = "cannot start " + daemon.name;
     return false;
@@ -144,28 +158,30 @@ bool PrivatePulse::StartDaemon(std::vector<std::string> argv) {
 
 bool PrivatePulse::WaitFor(const std::string& what, const std::function<bool()>& done,
                            Deadline deadline) {
-  bool exited = false;
-  const auto doneOrExited = [&] {
-    for (Daemon& daemon : daemons_) {
-      int status = 0;
-      if (daemon.pid > 0 && waitpid(daemon.pid, &status, WNOHANG) == daemon.pid) {
-        daemon.pid = -1;
-        error_ = daemon.name + " exited (status " + std::to_string(status) + ") waiting for " +
-                 what + ":\n" + Log();
-        exited = true;
-        return true;
-      }
-    }
-    return done();
-  };
+  const auto doneOrDead = [&] { return !Death().empty() || done(); };
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
-  if (Poll(doneOrExited, left, 20ms) && !exited) return true;
-  if (!exited) {
-    error_ =
-        "no " + what + " within " + std::to_string((left.count() + 999) / 1000) + " s:\n" + Log();
-  }
+  if (Poll(doneOrDead, left, 20ms) && death_.empty()) return true;
+  error_ = death_.empty() ? "no " + what + " within " +
+                                std::to_string((left.count() + 999) / 1000) + " s:\n" + Log()
+                          : "waiting for " + what + ", " + death_;
   return false;
+}
+
+const std::string& PrivatePulse::Death() {
+  if (!death_.empty()) return death_;
+  for (Daemon& daemon : daemons_) {
+    int status = 0;
+    if (daemon.pid > 0 && waitpid(daemon.pid, &status, WNOHANG) == daemon.pid) {
+      daemon.pid = -1;
+      const std::string how = WIFSIGNALED(status)
+                                  ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                  : "exited with status " + std::to_string(WEXITSTATUS(status));
+      death_ = "the sound server's " + daemon.name + " " + how + ":\n" + Log();
+      break;
+    }
+  }
+  return death_;
 }
 
 bool PrivatePulse::Answers() {
@@ -211,8 +227,9 @@ bool PrivatePulse::StartTone(Tone& tone, const std::string& sink, double frequen
   sox.insert(sox.end(), out.begin(), out.end());
   sox.insert(sox.end(), {"-c", "1", "-", "synth", std::to_string(seconds), "sine",
                          std::string(frequencyText.data(), written.ptr), "vol", "0.5"});
-  tone.source = Spawn(sox, EnvironmentWith({}, {}), -1, pipeEnds[1], log);
-  tone.player = Spawn(Player(44100, 10, sink), EnvironmentWith({}, {}), pipeEnds[0], -1, log);
+  tone.source = Spawn(AboveOrdinaryPrograms(sox), EnvironmentWith({}, {}), -1, pipeEnds[1], log);
+  tone.player = Spawn(AboveOrdinaryPrograms(Player(44100, 10, sink)), EnvironmentWith({}, {}),
+                      pipeEnds[0], -1, log);
   close(pipeEnds[0]);
   close(pipeEnds[1]);
   if (tone.source < 0 || tone.player < 0) {
@@ -235,7 +252,8 @@ bool PrivatePulse::PlaySamplesInto(const std::string& sink, int rateHz,
   }
   std::vector<std::string> argv = Player(rateHz, 1000, sink);
   argv.push_back(path);
-  player.player = Spawn(argv, EnvironmentWith({}, {}), -1, -1, dir_ + "/tone.log");
+  player.player =
+      Spawn(AboveOrdinaryPrograms(argv), EnvironmentWith({}, {}), -1, -1, dir_ + "/tone.log");
   return player.player > 0;
 }
 
@@ -351,6 +369,7 @@ void PrivatePulse::Kill() {
 bool PrivatePulse::Restart() {
   if (dir_.empty()) return false;
   Kill();
+  death_.clear();
   ready_ = Start();
   return ready_;
 }

@@ -5,8 +5,9 @@
 // says TARVISK_TEST_SOUND_SERVER=pipewire; either way clients reach it the
 // same way. While it lives the test process's client environment points at
 // it. It can play a tone into the sink, and be frozen, killed or restarted
-// mid-test. Everything it started is stopped by process id when it goes,
-// also when the test fails.
+// mid-test. Its daemons and tones run above ordinary programs, as a
+// desktop's sound server and a sound card do. Everything it started is
+// stopped by process id when it goes, also when the test fails.
 #pragma once
 
 #include <sys/types.h>
@@ -33,6 +34,11 @@ class PrivatePulse {
   const std::string& Error() const { return error_; }
   // The server's own logs, for a failing test's message.
   std::string Log() const;
+  // Which daemon ended by itself, how, and the server's logs; empty while
+  // every daemon runs. Kill() and Restart() end them on purpose, which is
+  // not a death. Once told, a death stays told: a test checks this to stop
+  // waiting at once for what a dead server will never do.
+  const std::string& Death();
   // Which server runs: "pulseaudio" or "pipewire".
   const std::string& Name() const { return name_; }
 
@@ -136,6 +142,7 @@ class PrivatePulse {
     pid_t pid = -1;
   };
   std::vector<Daemon> daemons_;  // in the order started
+  std::string death_;
   // A tone: its generator and the player that feeds it to a sink.
   struct Tone {
     pid_t source = -1;

@@ -27,6 +27,7 @@
 #include "platform/wavein/SampleHistory.h"
 #include "tests/platform/wavein/LiveCapture.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ServerWaits.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ struct Hearing {
   std::vector<std::size_t> extra;   // and of runs the history has and the witness lacks
   bool stray = false;               // a sample neither, at strayAt of the history's sound
   std::size_t strayAt = 0;
+  std::size_t strayAtWitness = 0;    // where the witness's sound stood then
+  std::size_t ours = 0, theirs = 0;  // samples of sound in each
 };
 
 // The longest run one client may be sent and another not: PipeWire's
@@ -144,6 +147,8 @@ Hearing Heard(const std::vector<std::int16_t>& history, const std::vector<std::i
   const std::vector<std::int16_t> ours = Sound(history), theirs = Sound(witness);
   const Stretch located = Locate(ours, theirs);
   Hearing hearing;
+  hearing.ours = ours.size();
+  hearing.theirs = theirs.size();
   hearing.found = located.found;
   hearing.start = located.start;
   if (!located.found) return hearing;
@@ -163,6 +168,7 @@ Hearing Heard(const std::vector<std::int16_t>& history, const std::vector<std::i
     } else {
       hearing.stray = true;
       hearing.strayAt = i;
+      hearing.strayAtWitness = j;
       break;
     }
   }
@@ -297,9 +303,11 @@ class WindowStalls {
   Clock::time_point next_;
 };
 
-class PulseHistoryTest : public testing::Test {
+class PulseHistoryTest : public testing::Test, protected ServerWaits {
  protected:
   void SetUp() override { ASSERT_TRUE(server.Ready()) << server.Error(); }
+  void TearDown() override { ServerDied(); }
+  PrivatePulse* WatchedServer() override { return &server; }
 
   PrivatePulse server;
   PulseWaveInService service;
@@ -310,8 +318,10 @@ class PulseHistoryTest : public testing::Test {
 // that it does not send the other.
 void ExpectHeard(const Hearing& heard, std::size_t leastMatched, const PrivatePulse& server) {
   EXPECT_TRUE(heard.found) << "the history's sound, in the witness's recording";
-  EXPECT_FALSE(heard.stray) << "sample " << heard.strayAt << " of the history's sound is not the "
-                            << "witness's in its place";
+  EXPECT_FALSE(heard.stray) << "sample " << heard.strayAt << " of the history's " << heard.ours
+                            << " of sound is not the witness's in its place, nor do they agree "
+                            << "again within " << kLongestDrop << " samples; the witness stood at "
+                            << heard.strayAtWitness << " of " << heard.theirs;
   EXPECT_GE(heard.matched, leastMatched);
   if (server.Name() == "pulseaudio") {
     EXPECT_TRUE(heard.missed.empty() && heard.extra.empty())
@@ -425,7 +435,7 @@ TEST_F(PulseHistoryTest, HistoryIsWhatWasPlayedAtEveryRateAtOnce) {
 
 // One device at 44100 recording known samples, beside a witness, for the
 // restarts; one server for the suite.
-class PulseHistoryRestartTest : public testing::Test {
+class PulseHistoryRestartTest : public testing::Test, protected ServerWaits {
  protected:
   static void SetUpTestSuite() { server = new PrivatePulse; }
   static void TearDownTestSuite() {
@@ -443,7 +453,9 @@ class PulseHistoryRestartTest : public testing::Test {
   }
   void TearDown() override {
     if (device) device->capture.End();
+    ServerDied();
   }
+  PrivatePulse* WatchedServer() override { return server; }
 
   // Runs until the history holds `samples` or more, read out as it grows.
   bool Record(std::size_t samples) {

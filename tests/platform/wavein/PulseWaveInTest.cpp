@@ -17,6 +17,7 @@
 #include "tests/platform/wavein/LiveCapture.h"
 #include "tests/support/Poll.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ServerWaits.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ bool ToneThroughout(const std::vector<std::int16_t>& block) {
 }
 
 // One server with a tone playing, shared by a suite.
-class PulseServerTest : public testing::Test {
+class PulseServerTest : public testing::Test, protected ServerWaits {
  protected:
   static void SetUpTestSuite() {
     server = new PrivatePulse;
@@ -68,6 +69,8 @@ class PulseServerTest : public testing::Test {
     ASSERT_TRUE(server->Ready()) << server->Error();
     ASSERT_TRUE(toneOk) << "cannot play the tone";
   }
+  void TearDown() override { ServerDied(); }
+  PrivatePulse* WatchedServer() override { return server; }
 
   static inline PrivatePulse* server = nullptr;
   static inline bool toneOk = false;
@@ -331,12 +334,14 @@ TEST_F(PulseServerTest, DeviceLeftWithoutABufferIsCorkedUntilTheNext) {
 }
 
 // A server of its own per test, since these ones break it.
-class PulseTroubleTest : public testing::Test {
+class PulseTroubleTest : public testing::Test, protected ServerWaits {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.Ready()) << server.Error();
     ASSERT_TRUE(server.PlayTone(kToneHz, 30));
   }
+  void TearDown() override { ServerDied(); }
+  PrivatePulse* WatchedServer() override { return &server; }
   PrivatePulse server;
   PulseWaveInService service;
 };
