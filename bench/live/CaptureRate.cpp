@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
     const double perSecond = (handled - before) * 1000.0 / static_cast<double>(clock.elapsed());
     MainForm->SpeedButton1->click();
     RunEventsFor(std::chrono::milliseconds(100));
-    const double most = std::min(RateTable[static_cast<std::size_t>(step)] / 256.0,
-                                 1e6 / static_cast<double>(PulseWaveInService::kFramePeriod.count()));
+    const double most =
+        std::min(RateTable[static_cast<std::size_t>(step)] / 256.0,
+                 1e6 / static_cast<double>(PulseWaveInService::kFramePeriod.count()));
     std::printf("%6u  %13lld ms  %6.1f  %9.1f  %4.1f %%\n",
                 RateTable[static_cast<std::size_t>(step)], static_cast<long long>(firstMs), most,
                 perSecond, 100 * perSecond / most);
