@@ -263,7 +263,7 @@ MMRESULT PulseWaveInService::Reset(HWAVEIN handle) {
   if (!device) return MMSYSERR_INVALHANDLE;
   device->started = false;
   Deliver(*device, true);
-  device->queue.ReturnAll({}, 0);
+  device->queue.ReturnAll();
   return MMSYSERR_NOERROR;
 }
 

@@ -89,9 +89,7 @@ void WaveInQueue::ReturnHead(std::span<const std::byte> samples, std::uint64_t s
                 TMessage{MM_WIM_DATA, handle_, reinterpret_cast<std::intptr_t>(header), 0});
 }
 
-void WaveInQueue::ReturnAll(std::span<const std::byte> headSamples, std::uint64_t streamIndex) {
-  if (queue_.empty()) return;
-  ReturnHead(headSamples, streamIndex);
+void WaveInQueue::ReturnAll() {
   while (!queue_.empty()) ReturnHead({}, 0);
 }
 

@@ -52,9 +52,9 @@ class WaveInQueue {
   // posts its MM_WIM_DATA. Nothing touches the header before this call.
   // `streamIndex` is the device's stream index of the first sample.
   void ReturnHead(std::span<const std::byte> samples, std::uint64_t streamIndex);
-  // Hands back every queued buffer: the head with `headSamples`, the rest
-  // empty, each with its notification, in queue order.
-  void ReturnAll(std::span<const std::byte> headSamples, std::uint64_t streamIndex);
+  // Hands back every queued buffer empty, each with its notification, in
+  // queue order.
+  void ReturnAll();
   // The history index of the first sample `header` was last handed back
   // with, for a history that began at stream index `historyStart`; nothing
   // when it came back empty, has been queued again since, was never handed

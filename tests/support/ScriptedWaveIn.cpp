@@ -155,7 +155,7 @@ MMRESULT ScriptedWaveIn::Reset(HWAVEIN handle) {
   Device* device = Find(handle);
   if (device) {
     device->started = false;
-    device->queue.ReturnAll({}, 0);
+    device->queue.ReturnAll();
   }
   return Record("Reset", handle, nullptr, device ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE);
 }
