@@ -26,6 +26,7 @@
 
 #include "platform/wavein/SampleHistory.h"
 #include "tests/platform/wavein/LiveCapture.h"
+#include "tests/support/Poll.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/ServerWaits.h"
 
@@ -517,7 +518,11 @@ TEST_F(PulseHistoryRestartTest, BufferAfterTheCorkBeginsAFreshHistory) {
     const auto listing = server->Pactl({"list", "source-outputs"});
     return listing && listing->find("Corked: yes") != std::string::npos;
   };
-  ASSERT_TRUE(RunEventsUntil(corked, 2s)) << "the stream corked";
+  // Two checks a quarter second apart that find no buffer queued, then the
+  // server's answer to a pactl started afresh for each look: seconds on a
+  // loaded machine.
+  ASSERT_TRUE(RunEventsUntil(corked, kPatience))
+      << "the stream corked, in pactl's list of source outputs";
   const std::vector<std::int16_t> first = TakeStretch();
   RunEventsFor(300ms);
 
